@@ -1,0 +1,91 @@
+#include "model/modelutil.h"
+
+#include <atomic>
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+namespace orv {
+
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x == y)
+            continue;
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<unsigned char>(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+double RoundToDecimals(double x, int decimals)
+{
+    // Powers of ten up to 10^22 are exact doubles; scaling by an exact power and dividing back
+    // gives the nearest double to the decimal result, where multiplying by 10^-n would not.
+    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!std::isfinite(x))
+        return x;
+    if (decimals < 0) {
+        if (decimals < -22)
+            return 0;
+        const double f = kPow10[-decimals];
+        return std::nearbyint(x / f) * f;
+    }
+    if (decimals > 22)
+        return x;
+    const double f = kPow10[decimals];
+    const double scaled = x * f;
+    if (!std::isfinite(scaled))
+        return x;
+    return std::nearbyint(scaled) / f;
+}
+
+int32_t RoundToInt32(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    const double r = std::nearbyint(x);
+    if (r >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (r <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(r);
+}
+
+int64_t LocalUnixNow()
+{
+    static std::atomic<int64_t> cachedSlot{-1};
+    static std::atomic<int64_t> cachedOffset{0};
+    const time_t now = std::time(nullptr);
+    const int64_t slot = int64_t(now) / 900;
+    if (cachedSlot.load(std::memory_order_acquire) != slot) {
+        std::tm local{};
+        localtime_r(&now, &local);
+        cachedOffset.store(local.tm_gmtoff, std::memory_order_relaxed);
+        cachedSlot.store(slot, std::memory_order_release);
+    }
+    return int64_t(now) + cachedOffset.load(std::memory_order_relaxed);
+}
+
+double LocalNowDateTime()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    const time_t t = ts.tv_sec;
+    localtime_r(&t, &local);
+    const double secs = double(int64_t(t) + local.tm_gmtoff) + ts.tv_nsec / 1e9;
+    return secs / 86400.0 + 25569.0;
+}
+
+} // namespace orv
