@@ -1,0 +1,137 @@
+#include "app/clientconfig.h"
+
+#include "app/secretstore.h"
+#include "core/debuglog.h"
+#include "core/inifile.h"
+#include "core/iniserializer.h"
+#include "core/toolsutils.h"
+
+namespace orv {
+
+namespace {
+
+bool SameNoCaseAscii(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = char(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = char(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TClientConfig::TClientConfig(std::string appDir, std::shared_ptr<TSecretStore> secrets)
+    : m_appDir(std::move(appDir)), m_secrets(std::move(secrets))
+{
+    if (!m_secrets)
+        m_secrets = std::make_shared<TSessionSecretStore>();
+}
+
+TClientConfig::~TClientConfig() = default;
+
+std::string TClientConfig::CntConfigPath() const
+{
+    return PathJoin({m_appDir, "CntConfig.ini"});
+}
+
+std::string TClientConfig::UserCfgPath() const
+{
+    return PathJoin({m_appDir, "user.cfg"});
+}
+
+std::string TClientConfig::SecretKey() const
+{
+    return "proxy-password:" + m_appDir;
+}
+
+void TClientConfig::Load(bool debugSwitch)
+{
+    if (debugSwitch)
+        TIniSerializer::LoadObject(CntConfigPath(), this, "SvrConfig");
+
+    TIniFile ini(UserCfgPath());
+    SYSResourceFile = ini.ReadString("userConfig", "SYSResourceFile", "");
+    lastuser = ini.ReadString("userConfig", "lastuser", "");
+    LastUserType = ini.ReadInteger("userConfig", "LastUserType", 0);
+    LastServer = ini.ReadInteger("userConfig", "LastServer", 0);
+    LastNet = ini.ReadInteger("userConfig", "LastNet", 0);
+    UserList = ini.ReadSection("userlisg");
+    ProxyIs = ini.ReadInteger("NetSetting", "FirewallTypes", 0);
+    ProxyHost = ini.ReadString("NetSetting", "FirewallHost", "");
+    ProxyPort = ini.ReadInteger("NetSetting", "FirewallPort", 1080);
+    ProxyUser = ini.ReadString("NetSetting", "FirewallUser", "");
+    // The password lives in the secret store; an older file may still hold it in clear text,
+    // which is taken this once and dropped from the file by the next Save.
+    ProxyPassword = ini.ReadString("NetSetting", "FirewallPassword", "");
+    m_clearPasswordFound = !ProxyPassword.empty();
+    if (!m_clearPasswordFound) {
+        std::string secret;
+        if (m_secrets->Read(SecretKey(), secret))
+            ProxyPassword = secret;
+    }
+    savepassword = ini.ReadString("userConfig", "savepassword", "") == "1";
+    userpassword = ini.ReadString("userConfig", "userpassword", "");
+
+    if (TickCenter_Host.empty())
+        TickCenter_Host = "127.0.0.1";
+    if (TickCenter_Port == 0)
+        TickCenter_Port = 4792;
+    if (Tick_Interval == 0)
+        Tick_Interval = 500;
+    if (ORV_Host.empty())
+        ORV_Host = "127.0.0.1";
+    if (Trade_Port == 0)
+        Trade_Port = 4791;
+    if (Tick_Port == 0)
+        Tick_Port = 4792;
+    if (SYSResourceFile.empty())
+        SYSResourceFile = "Simplified";
+}
+
+bool TClientConfig::Save()
+{
+    TIniFile ini(UserCfgPath());
+    ini.WriteString("userConfig", "SYSResourceFile", SYSResourceFile);
+    ini.WriteString("userConfig", "lastuser", lastuser);
+    ini.WriteInteger("userConfig", "LastUserType", LastUserType);
+    ini.WriteInteger("userConfig", "LastServer", LastServer);
+    ini.WriteInteger("userConfig", "LastNet", LastNet);
+    ini.WriteString("userConfig", "savepassword", savepassword ? "1" : "");
+    ini.WriteString("userConfig", "userpassword", userpassword);
+
+    if (!lastuser.empty()) {
+        bool known = false;
+        for (const std::string &u : UserList)
+            known = known || SameNoCaseAscii(u, lastuser);
+        if (!known)
+            UserList.push_back(lastuser);
+    }
+    ini.EraseSection("userlisg");
+    for (const std::string &u : UserList)
+        ini.WriteString("userlisg", u, u);
+
+    ini.WriteInteger("NetSetting", "FirewallTypes", ProxyIs);
+    ini.WriteString("NetSetting", "FirewallHost", ProxyHost);
+    ini.WriteInteger("NetSetting", "FirewallPort", ProxyPort);
+    ini.WriteString("NetSetting", "FirewallUser", ProxyUser);
+    ini.DeleteKey("NetSetting", "FirewallPassword");
+    if (ProxyPassword.empty())
+        m_secrets->Remove(SecretKey());
+    else if (!m_secrets->Write(SecretKey(), ProxyPassword))
+        WriteLog("Proxy password kept for this session only");
+
+    if (!ini.UpdateFile(0600))
+        return false;
+    m_clearPasswordFound = false;
+    return true;
+}
+
+} // namespace orv

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/collectionitem.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class TSecretStore;
+
+// Connection settings and remembered login choices. The published properties (the field table)
+// are exactly the keys of section "SvrConfig" of "CntConfig.ini", read only in a debug start;
+// "user.cfg" is read after it and rewritten by Save.
+//
+// The proxy password is never written to "user.cfg": Save hands it to the secret store (the
+// desktop keyring when one answers, otherwise memory for this session) and removes the key from
+// the file. A clear value found in an older "user.cfg" is read once and dropped on the next
+// Save.
+class TClientConfig : public TRecord<TClientConfig, TCollectionItemEx>
+{
+public:
+    static constexpr const char *kClassName = "TClientConfig";
+
+    // `appDir` holds both files; `secrets` keeps the proxy password (a session store when null).
+    explicit TClientConfig(std::string appDir = {}, std::shared_ptr<TSecretStore> secrets = {});
+    ~TClientConfig() override;
+
+    // Published (section "SvrConfig").
+    std::string ORV_Host;
+    int32_t Trade_Port = 0;
+    int32_t Tick_Port = 0;
+    int32_t Tick_Interval = 0;
+    std::string TickCenter_Host;
+    int32_t TickCenter_Port = 0;
+    int32_t ProxyIs = 0;
+    std::string ProxyHost;
+    int32_t ProxyPort = 0;
+    std::string ProxyUser;
+    std::string ProxyPassword;
+
+    std::string SYSResourceFile;
+    std::vector<std::string> UserList;
+    std::string lastuser;
+    int32_t LastUserType = 0;
+    int32_t LastServer = 0;
+    int32_t LastNet = 0;
+    bool savepassword = false;
+    std::string userpassword;
+
+    static void DeclareFields(FieldTableBuilder<TClientConfig> &f)
+    {
+        using T = TClientConfig;
+        f.Str("ORV_Host", &T::ORV_Host).Int("Trade_Port", &T::Trade_Port);
+        f.Int("Tick_Port", &T::Tick_Port).Int("Tick_Interval", &T::Tick_Interval);
+        f.Str("TickCenter_Host", &T::TickCenter_Host).Int("TickCenter_Port", &T::TickCenter_Port);
+        f.Int("ProxyIs", &T::ProxyIs).Str("ProxyHost", &T::ProxyHost);
+        f.Int("ProxyPort", &T::ProxyPort).Str("ProxyUser", &T::ProxyUser);
+        f.Str("ProxyPassword", &T::ProxyPassword);
+    }
+
+    const std::string &AppDir() const { return m_appDir; }
+    std::string CntConfigPath() const;
+    std::string UserCfgPath() const;
+
+    // Debug start: section "SvrConfig" of "CntConfig.ini" first; then "user.cfg"; then the
+    // defaults for empty values.
+    void Load(bool debugSwitch);
+    // Rewrites "user.cfg" (owner-only permissions). False when the file cannot be written.
+    bool Save();
+
+    // True when the last Load found the proxy password in clear text in "user.cfg".
+    bool ClearPasswordFound() const { return m_clearPasswordFound; }
+    // The key under which the proxy password of this installation is kept.
+    std::string SecretKey() const;
+    TSecretStore &Secrets() const { return *m_secrets; }
+
+private:
+    std::string m_appDir;
+    std::shared_ptr<TSecretStore> m_secrets;
+    bool m_clearPasswordFound = false;
+};
+
+} // namespace orv

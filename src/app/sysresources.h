@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/resitem.h"
+#include "core/collection.h"
+
+#include <string>
+
+namespace orv {
+
+class ITranslatableForm;
+
+// The language table: texts by (section, key), built-in Simplified Chinese texts and result
+// codes overlaid by a language file. Lookups never fail; a missing pair answers with the
+// caller's default and is learned with it, so a table saved in debug mode lists every text the
+// program asked for. All texts are GBK.
+class TSYSResources : public TCollectionOf<TResItem, TCollectionEx>
+{
+public:
+    TSYSResources();
+    const char *ClassName() const override { return "TSYSResources"; }
+
+    // Adds the built-in texts and codes that are not present yet.
+    void AddBuiltIns();
+    void SetRes(const std::string &section, const std::string &key, bool overwrite,
+                const std::string &text);
+    void SetResByCode(const std::string &section, int code, bool overwrite,
+                      const std::string &text);
+    void GetRes(const std::string &section, const std::string &key, std::string &text,
+                const std::string &def);
+    void GetResByCode(const std::string &section, int code, std::string &text,
+                      const std::string &def);
+    // The same lookups returning the text.
+    std::string Res(const std::string &section, const std::string &key, const std::string &def);
+    std::string ResByCode(int code, const std::string &def);
+
+    // Empties the table, appends the records of FileName (when it exists), adds the built-ins
+    // and sorts.
+    void LoadFromFile() override;
+    // Orders by section, then key, comparing bytes.
+    void SortRes();
+    // 1 when the file name contains "Simplified", else 0 for "English", else 2.
+    int LanguageKind() const;
+    // Replaces the captions of a form and its components; `section` defaults to the form name.
+    void TranslateForm(ITranslatableForm &form, const std::string &section);
+
+    // The first entry for the pair (keys and sections compared ignoring case), or null.
+    TResItem *Find(const std::string &section, const std::string &key) const;
+};
+
+// Compares GBK texts ignoring the case of ASCII letters; the bytes of double-byte characters
+// are compared exactly (a trail byte may look like an ASCII letter).
+bool SameTextGbk(const std::string &a, const std::string &b);
+
+} // namespace orv
