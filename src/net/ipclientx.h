@@ -1,0 +1,24 @@
+#pragma once
+
+#include "net/ipclientbase.h"
+
+namespace orv {
+
+// The quote-feed connection: every frame starts with a 16-bit message code and three bytes
+// the client does not interpret; the rest is the payload.
+class TIPClientX : public TIPClientBase
+{
+public:
+    using ClientRevDataEvent =
+        std::function<void(TIPClientBase *sender, const std::string &host, int port,
+                            uint16_t code, const uint8_t *data, int len)>;
+
+    ClientRevDataEvent OnClientRevData;
+
+protected:
+    // Frames shorter than the 5-byte header are dropped. A handler exception is logged and the
+    // next frame is processed normally. OnRevData is not raised.
+    void DoClientRevData(const uint8_t *data, int len) override;
+};
+
+} // namespace orv
