@@ -2,7 +2,6 @@
 
 #include "net/eventwait.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
 
 namespace orv::test {
@@ -59,19 +58,6 @@ void FrameServer::SendRaw(const Bytes &bytes)
         return;
     m_newest->write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
     m_newest->flush();
-}
-
-void FrameServer::SendInPieces(const Bytes &bytes, size_t piece)
-{
-    QTcpSocket *peer = m_newest;
-    for (size_t at = 0; peer && at < bytes.size(); at += piece) {
-        size_t n = std::min(piece, bytes.size() - at);
-        peer->write(reinterpret_cast<const char *>(bytes.data() + at), qint64(n));
-        peer->flush();
-        // Let the client's event loop see each piece on its own.
-        WaitFor([&] { return peer->bytesToWrite() == 0; }, 1000);
-        QCoreApplication::processEvents();
-    }
 }
 
 void FrameServer::SendFrame(const Bytes &content, QTcpSocket *peer)

@@ -31,8 +31,6 @@ public:
 
     // Bytes as they are, to the newest connection, in one write.
     void SendRaw(const Bytes &bytes);
-    // Pieces written one by one, each flushed to the wire before the next.
-    void SendInPieces(const Bytes &bytes, size_t piece);
     // One frame (compressed when the server compresses) to `peer` or the newest connection.
     void SendFrame(const Bytes &content, QTcpSocket *peer = nullptr);
     void DropClients();

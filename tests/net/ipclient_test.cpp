@@ -111,8 +111,16 @@ TEST_F(QuoteClientTest, FramesAreCutAtTheDelimiterWhateverTheSegments)
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = uint8_t(i % 251);
     Bytes split = Wire(Quote(403, std::string(big.begin(), big.end())));
-    server.SendInPieces(split, 7); // one frame over many segments
+    // One frame over many segments: each piece is read on its own before the next is sent.
+    for (size_t at = 0; at < split.size(); at += 7) {
+        size_t n = std::min<size_t>(7, split.size() - at);
+        server.SendRaw(Bytes(split.begin() + at, split.begin() + at + n));
+        if (at + n < split.size())
+            ASSERT_TRUE(WaitFor([&] { return client.Codec().Pending() == at + n; }));
+        EXPECT_EQ(events.size(), 2u);
+    }
     ASSERT_TRUE(WaitFor([&] { return events.size() == 3; }));
+    EXPECT_EQ(client.Codec().Pending(), 0u);
     EXPECT_EQ(events[2], (QuoteEvent{403, big}));
 }
 
