@@ -1,5 +1,6 @@
 #include "core/compress.h"
 
+#include <algorithm>
 #include <cstring>
 #include <zlib.h>
 
@@ -28,30 +29,43 @@ std::vector<uint8_t> CompressBytes(const uint8_t *data, size_t size)
 
 bool DecompressBytes(const uint8_t *data, size_t size, std::vector<uint8_t> &out, size_t maxSize)
 {
+    out.clear();
     if (size < 4)
         return false;
     uint32_t len;
     std::memcpy(&len, data, 4);
     if (len > maxSize)
         return false;
-    out.resize(len);
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return false;
     zs.next_in = const_cast<Bytef *>(data + 4);
     zs.avail_in = uInt(size - 4);
-    // One spare byte shows whether the stream holds more than the prefix says.
-    uint8_t spare;
-    zs.next_out = len ? out.data() : &spare;
-    zs.avail_out = len ? uInt(len) : 1;
-    int rc = inflate(&zs, Z_FINISH);
-    size_t produced = zs.total_out;
-    if (rc == Z_BUF_ERROR && len && produced == len) {
-        // Output full: check that the stream really ends here.
-        zs.next_out = &spare;
-        zs.avail_out = 1;
-        rc = inflate(&zs, Z_FINISH);
+    // The output grows with what really inflates instead of trusting the prefix up front, so a
+    // hostile length costs no more memory than the data itself can produce.
+    int rc = Z_OK;
+    size_t produced = 0;
+    for (;;) {
+        if (produced == out.size()) {
+            if (out.size() == len) {
+                // Output full: check that the stream really ends here (one spare byte shows
+                // whether it holds more than the prefix says).
+                uint8_t spare;
+                zs.next_out = &spare;
+                zs.avail_out = 1;
+                rc = inflate(&zs, Z_FINISH);
+                produced = zs.total_out;
+                break;
+            }
+            size_t grow = std::min<size_t>(len - out.size(), std::max<size_t>(out.size(), 65536));
+            out.resize(out.size() + grow);
+        }
+        zs.next_out = out.data() + produced;
+        zs.avail_out = uInt(out.size() - produced);
+        rc = inflate(&zs, Z_NO_FLUSH);
         produced = zs.total_out;
+        if (rc != Z_OK)
+            break; // the end, corrupt data, or input exhausted before the end
     }
     inflateEnd(&zs);
     if (rc != Z_STREAM_END || produced != len) {
