@@ -81,8 +81,8 @@ bool TryEncodeTime(int hour, int minute, int second, int msec, double &out)
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
         msec < 0 || msec > 999)
         return false;
-    out = double(((int64_t(hour) * 60 + minute) * 60 + second) * 1000 + msec) /
-          double(kMSecsPerDay);
+    out =
+        double(((int64_t(hour) * 60 + minute) * 60 + second) * 1000 + msec) / double(kMSecsPerDay);
     return true;
 }
 
@@ -276,8 +276,7 @@ void FormatDateText(std::string_view format, char dateSeparator, std::string &te
     FormatDateTextWith(format, "hh:nn:ss", dateSeparator, text, value);
 }
 
-void FormatDateTextHM(std::string_view format, char dateSeparator, std::string &text,
-                      double value)
+void FormatDateTextHM(std::string_view format, char dateSeparator, std::string &text, double value)
 {
     FormatDateTextWith(format, "hh:nn", dateSeparator, text, value);
 }

@@ -36,8 +36,7 @@ bool TryEncodeDateTime(const DateTimeParts &parts, double &out);
 // The same, returning 0 for an impossible input.
 double EncodeDate(int year, int month, int day);
 double EncodeTime(int hour, int minute, int second, int msec = 0);
-double EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
-                      int msec = 0);
+double EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec = 0);
 // Splits a date-time into its parts, the time rounded to the nearest millisecond. Values
 // outside years 1..9999 (and NaN) decode as 1899-12-30 00:00:00.
 DateTimeParts DecodeDateTime(double value);
@@ -70,8 +69,7 @@ std::string UnixTimeText(int64_t seconds);
 // standing for the date separator.
 void FormatDateText(std::string_view format, char dateSeparator, std::string &text, double value);
 // As FormatDateText, but pure times show as "hh:nn".
-void FormatDateTextHM(std::string_view format, char dateSeparator, std::string &text,
-                      double value);
+void FormatDateTextHM(std::string_view format, char dateSeparator, std::string &text, double value);
 // As FormatDateText for Unix seconds.
 void FormatDateTextUnix(std::string_view format, char dateSeparator, std::string &text,
                         int64_t seconds);

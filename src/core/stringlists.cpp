@@ -47,8 +47,8 @@ std::string TrimText(std::string_view s)
     return std::string(s.substr(b, e - b));
 }
 
-void SplitString(std::string_view text, std::string_view separator,
-                 std::vector<std::string> &list, bool keepEmpty)
+void SplitString(std::string_view text, std::string_view separator, std::vector<std::string> &list,
+                 bool keepEmpty)
 {
     list.clear();
     if (separator.empty()) {
@@ -109,8 +109,8 @@ std::string QtyText(double quantity)
     return text;
 }
 
-void FillQtyList(const std::vector<int> &values, std::vector<std::string> &strings,
-                 double factor, int max)
+void FillQtyList(const std::vector<int> &values, std::vector<std::string> &strings, double factor,
+                 int max)
 {
     FillIntList(values, strings, max);
     ToQuantities(strings, factor);

@@ -15,8 +15,8 @@ std::string TrimText(std::string_view s);
 // Clears `list`, then adds the pieces of `text` cut at every `separator`, in order; empty
 // pieces only when `keepEmpty`. A non-empty rest after the last separator is added too (an
 // empty rest never is). An empty separator gives the whole text as one piece.
-void SplitString(std::string_view text, std::string_view separator,
-                 std::vector<std::string> &list, bool keepEmpty = false);
+void SplitString(std::string_view text, std::string_view separator, std::vector<std::string> &list,
+                 bool keepEmpty = false);
 
 // Splits into `strings` (cleared first). With max 0 every piece is taken; otherwise pieces are
 // taken in order while their integer value is at most `max` (a larger or non-integer piece
@@ -31,8 +31,8 @@ void FillIntList(const std::vector<int> &values, std::vector<std::string> &strin
 // As FillIntList / SplitToStrings, then every item v becomes FormatNumber of factor x v: two
 // decimals below 0.1, none above 9, one otherwise, and empty when the product is 0. Items that
 // are not numbers count as 0.
-void FillQtyList(const std::vector<int> &values, std::vector<std::string> &strings,
-                 double factor, int max);
+void FillQtyList(const std::vector<int> &values, std::vector<std::string> &strings, double factor,
+                 int max);
 void QtyListToStrings(std::string_view text, std::string_view separator,
                       std::vector<std::string> &strings, double factor, int max,
                       bool keepEmpty = false);

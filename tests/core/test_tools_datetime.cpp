@@ -40,8 +40,8 @@ TEST(DateTime, ImpossibleDatesAndTimesAreRejected)
 TEST(DateTime, DecodeInvertsEncode)
 {
     const DateTimeParts cases[] = {
-        {2024, 3, 5, 7, 8, 9, 45},   {1970, 1, 1, 0, 0, 0, 0},   {2000, 2, 29, 23, 59, 59, 999},
-        {1899, 12, 30, 12, 0, 0, 0}, {1899, 12, 29, 6, 30, 0, 0}, {1, 1, 1, 0, 0, 1, 0},
+        {2024, 3, 5, 7, 8, 9, 45},     {1970, 1, 1, 0, 0, 0, 0},    {2000, 2, 29, 23, 59, 59, 999},
+        {1899, 12, 30, 12, 0, 0, 0},   {1899, 12, 29, 6, 30, 0, 0}, {1, 1, 1, 0, 0, 1, 0},
         {9999, 12, 31, 23, 59, 59, 0}, {1900, 3, 1, 1, 1, 1, 1},
     };
     for (const DateTimeParts &p : cases) {
@@ -92,12 +92,12 @@ TEST(DateTime, FormatPatternTokens)
         {"yyyy-mm-dd hh:nn:ss", "2024-03-05 07:08:09"},
         {"yy/m/d h:n:s", "24.3.5 7:8:9"},
         {"YYYY/MM/DD", "2024.03.05"},
-        {"hh:mm", "07:08"},         // m right after an hour is the minute
+        {"hh:mm", "07:08"}, // m right after an hour is the minute
         {"mm/dd hh:nn", "03.05 07:08"},
         {"yyyymmdd", "20240305"},
         {"hhnnss.zzz", "070809.045"},
         {"s.z", "9.45"},
-        {"'yy' yyyy", "yy 2024"},   // quoted text is literal
+        {"'yy' yyyy", "yy 2024"}, // quoted text is literal
         {"\"hh\"hh", "hh07"},
         {"[yyyy]", "[2024]"},
         {"'unterminated", "unterminated"},

@@ -49,12 +49,12 @@ TEST(FormatNumber, GroupedMaskTable)
         const char *text;
     };
     const Case cases[] = {
-        {0, 1234.5, "1,235"},              // no decimals: no point, half away from zero
+        {0, 1234.5, "1,235"}, // no decimals: no point, half away from zero
         {0, -1234.5, "-1,235"},
         {0, 999.4, "999"},
         {2, -1234567.891, "-1,234,567.89"},
         {7, 0.1, "0.1000000"},
-        {2, 1.005, "1.01"},                // 15 significant digits, then rounding
+        {2, 1.005, "1.01"}, // 15 significant digits, then rounding
         {2, 2.675, "2.68"},
         {3, 999999.9996, "1,000,000.000"}, // carry through every digit and a new group
         {2, -0.001, "0.00"},               // a value that rounds to zero has no sign
@@ -64,8 +64,8 @@ TEST(FormatNumber, GroupedMaskTable)
         {1, 100, "100.0"},
         {0, 1000, "1,000"},
         {0, 1e20, "100,000,000,000,000,000,000"},
-        {9, 1.5, "1.5000000"},             // more than 7 decimals: the whole mask
-        {-1, 2.4, "2"},                    // fewer than 0: none
+        {9, 1.5, "1.5000000"}, // more than 7 decimals: the whole mask
+        {-1, 2.4, "2"},        // fewer than 0: none
         {4, 1e-10, "0.0000"},
     };
     for (const Case &c : cases)
@@ -83,7 +83,7 @@ TEST(FormatPrice, PlainMaskHasNoGrouping)
         const char *text;
     };
     const Case cases[] = {
-        {5, 1.23456789, "1.23457"}, {0, 1234.5, "1235"},    {3, 12345.6, "12345.600"},
+        {5, 1.23456789, "1.23457"}, {0, 1234.5, "1235"},      {3, 12345.6, "12345.600"},
         {2, 0.5, "0.50"},           {4, -0.00005, "-0.0001"}, {7, 1234567.1, "1234567.1000000"},
     };
     for (const Case &c : cases)
@@ -153,10 +153,7 @@ TEST(CompareValues, CompareValue4RoundsHalvesToEven)
         {0.00025, 0.0002, 0},  // 2.5 rounds down to 2
         {0.00035, 0.0004, 0},  // 3.5 rounds up to 4
         {0.00025, 0.0003, -1}, // 2 against 3
-        {1.23456, 1.23454, 1},
-        {1.2345, 1.2345, 0},
-        {-0.00025, -0.0002, 0},
-        {-1.0, 1.0, -1},
+        {1.23456, 1.23454, 1}, {1.2345, 1.2345, 0}, {-0.00025, -0.0002, 0}, {-1.0, 1.0, -1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CompareValue4(c.a, c.b), c.result) << c.a << " " << c.b;

@@ -18,14 +18,16 @@ TEST(PasswordDigest, TrimsUpperCasesAndKeepsSixteenHexDigits)
         const char *digest;
     };
     const Case cases[] = {
-        {"  abc123 ", "bbf2dead374654cb"},                // blanks around, lower case
-        {"ABC123", "bbf2dead374654cb"},                   // already normal
-        {"\t\r\nAbC123\x01", "bbf2dead374654cb"},         // control characters are blanks too
-        {"", "d41d8cd98f00b204"},                         // empty
-        {"   ", "d41d8cd98f00b204"},                      // only blanks
-        {" pass word ", "1798195614875e33"},              // an inner blank stays
+        {"  abc123 ", "bbf2dead374654cb"},        // blanks around, lower case
+        {"ABC123", "bbf2dead374654cb"},           // already normal
+        {"\t\r\nAbC123\x01", "bbf2dead374654cb"}, // control characters are blanks too
+        {"", "d41d8cd98f00b204"},                 // empty
+        {"   ", "d41d8cd98f00b204"},              // only blanks
+        {" pass word ", "1798195614875e33"},      // an inner blank stays
         {"mixedCase9", "4ccc9d05c212bbfe"},
-        {"\xc3\xdc\xc2\xeb" "a", "0766d1f078cb58fb"},     // GBK bytes are left alone
+        {"\xc3\xdc\xc2\xeb"
+         "a",
+         "0766d1f078cb58fb"}, // GBK bytes are left alone
         {"A\tb", "938ff26ba8effb9f"},
     };
     for (const Case &c : cases) {
@@ -41,7 +43,7 @@ TEST(Paths, NormalizePathConvertsBackslashesAndHalvesDoubledSeparatorsOnce)
         {"C:\\orv\\CntConfig.ini", "C:/orv/CntConfig.ini"},
         {"a//b", "a/b"},
         {"a\\\\b", "a/b"},
-        {"a///b", "a//b"},   // one pass: the third separator survives
+        {"a///b", "a//b"}, // one pass: the third separator survives
         {"a////b", "a//b"},
         {"/abs/path/", "/abs/path/"},
         {"//x", "/x"},
@@ -112,8 +114,8 @@ TEST(Validation, IdNumberIsEighteenDigitsOrLettersAToX)
         {"abcdefghijklmnopqx", true},
         {"11010519491231002Y", false},
         {"11010519491231002z", false},
-        {"1101051949123100", false},     // too short
-        {"1101051949123100211", false},  // too long
+        {"1101051949123100", false},    // too short
+        {"1101051949123100211", false}, // too long
         {"11010519491231002-", false},
         {"11010519 491231002", false},
         {"", false},
@@ -125,14 +127,10 @@ TEST(Validation, IdNumberIsEighteenDigitsOrLettersAToX)
 TEST(Validation, PhoneNumberIsMoreThanSixDigitsOrDashes)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"1234567", true},
-        {"010-12345678", true},
-        {"-------", true},
-        {"123456", false}, // exactly six is not enough
-        {"123 4567", false},
-        {"+8613800000000", false},
-        {"13800a00000", false},
-        {"", false},
+        {"1234567", true},      {"010-12345678", true},
+        {"-------", true},      {"123456", false}, // exactly six is not enough
+        {"123 4567", false},    {"+8613800000000", false},
+        {"13800a00000", false}, {"", false},
     };
     for (const auto &[s, ok] : cases)
         EXPECT_EQ(IsPhoneNumber(s), ok) << s;

@@ -50,11 +50,11 @@ TEST(SplitToStrings, MaxStopsAtTheFirstLargerPieceAndLeadsTheList)
     const std::vector<Case> cases = {
         {"1;2;5;10", 4, {"4", "1", "2"}},
         {"1;2;5;10", 0, {"1", "2", "5", "10"}},
-        {"1;2;5;10", 5, {"1", "2", "5"}},      // max already present
-        {"1;2;5;3", 4, {"4", "1", "2"}},       // stops at 5 even though 3 would fit
+        {"1;2;5;10", 5, {"1", "2", "5"}}, // max already present
+        {"1;2;5;3", 4, {"4", "1", "2"}},  // stops at 5 even though 3 would fit
         {"10;1", 4, {"4"}},
         {"", 4, {"4"}},
-        {"1; 2 ;x;3", 9, {"9", "1", " 2 "}},  // a non-number ends the list
+        {"1; 2 ;x;3", 9, {"9", "1", " 2 "}}, // a non-number ends the list
     };
     for (const Case &c : cases) {
         Strings list = {"old"};
@@ -80,8 +80,8 @@ TEST(QtyLists, ProductDecidesTheDecimals)
 {
     SetFormatSeparators({});
     const std::pair<double, const char *> cases[] = {
-        {0.05, "0.05"}, {0.099, "0.10"}, {0.1, "0.1"}, {0.5, "0.5"}, {1, "1.0"}, {9, "9.0"},
-        {9.5, "10"},    {10, "10"},      {1500, "1,500"}, {0, ""}, {-0.5, "-0.50"},
+        {0.05, "0.05"}, {0.099, "0.10"}, {0.1, "0.1"},    {0.5, "0.5"}, {1, "1.0"},      {9, "9.0"},
+        {9.5, "10"},    {10, "10"},      {1500, "1,500"}, {0, ""},      {-0.5, "-0.50"},
     };
     for (const auto &[qty, text] : cases)
         EXPECT_EQ(QtyText(qty), text) << qty;
