@@ -77,15 +77,4 @@ int64_t LocalUnixNow()
     return int64_t(now) + cachedOffset.load(std::memory_order_relaxed);
 }
 
-double LocalNowDateTime()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm local{};
-    const time_t t = ts.tv_sec;
-    localtime_r(&t, &local);
-    const double secs = double(int64_t(t) + local.tm_gmtoff) + ts.tv_nsec / 1e9;
-    return secs / 86400.0 + 25569.0;
-}
-
 } // namespace orv

@@ -23,7 +23,4 @@ int32_t RoundToInt32(double x);
 // quote path asks for the time for every tick.
 int64_t LocalUnixNow();
 
-// The local wall clock as a date-time (days since 1899-12-30), with milliseconds.
-double LocalNowDateTime();
-
 } // namespace orv

@@ -1,43 +1,13 @@
 #include "model/sysparams.h"
 
+#include "core/datetime.h"
+#include "core/numberformat.h"
 #include "model/modelutil.h"
 
 #include <climits>
 #include <ctime>
 
 namespace orv {
-
-namespace {
-
-// A whole decimal number in the int range, blanks around it allowed.
-bool ParseInt(const std::string &text, int &value)
-{
-    size_t i = 0, n = text.size();
-    while (i < n && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    while (n > i && (text[n - 1] == ' ' || text[n - 1] == '\t'))
-        --n;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    if (i == n)
-        return false;
-    long long v = 0;
-    for (; i < n; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        v = v * 10 + (text[i] - '0');
-        if (v > (long long)INT_MAX + 1)
-            return false;
-    }
-    v = negative ? -v : v;
-    if (v < INT_MIN || v > INT_MAX)
-        return false;
-    value = int(v);
-    return true;
-}
-
-} // namespace
 
 TSYSParams::TSYSParams() : m_localTimeZone(QueryLocalTimeZone()) {}
 
@@ -61,8 +31,10 @@ int TSYSParams::GetInt(const std::string &Name, int Default) const
     TSYSParamItem *p = nullptr;
     if (!FindParam(Name, p) || p->State != 1)
         return Default;
-    int v = 0;
-    return ParseInt(p->ParamValue, v) ? v : Default;
+    long long v = 0;
+    if (!TryParseInt(p->ParamValue, v) || v < INT_MIN || v > INT_MAX)
+        return Default;
+    return int(v);
 }
 
 bool TSYSParams::GetBool(const std::string &Name, bool Default) const
@@ -97,7 +69,7 @@ double TSYSParams::ToServerTime(double t)
 
 double TSYSParams::ServerNow()
 {
-    return ToServerTime(LocalNowDateTime());
+    return ToServerTime(NowDateTime());
 }
 
 int TSYSParams::QueryLocalTimeZone()
