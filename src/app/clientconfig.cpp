@@ -52,6 +52,19 @@ std::string TClientConfig::SecretKey() const
     return "proxy-password:" + m_appDir;
 }
 
+TTradingEndpoint TClientConfig::TradingEndpoint() const
+{
+    TTradingEndpoint ep;
+    ep.Host = ORV_Host;
+    ep.Port = Trade_Port;
+    ep.ProxyType = uint8_t(ProxyIs);
+    ep.ProxyHost = ProxyHost;
+    ep.ProxyPort = ProxyPort;
+    ep.ProxyUser = ProxyUser;
+    ep.ProxyPassword = ProxyPassword;
+    return ep;
+}
+
 void TClientConfig::Load(bool debugSwitch)
 {
     if (debugSwitch)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/collectionitem.h"
+#include "net/tradinglinks.h"
 
 #include <memory>
 #include <string>
@@ -18,7 +19,7 @@ class TSecretStore;
 // desktop keyring when one answers, otherwise memory for this session) and removes the key from
 // the file. A clear value found in an older "user.cfg" is read once and dropped on the next
 // Save.
-class TClientConfig : public TRecord<TClientConfig, TCollectionItemEx>
+class TClientConfig : public TRecord<TClientConfig, TCollectionItemEx>, public ITradingConfig
 {
 public:
     static constexpr const char *kClassName = "TClientConfig";
@@ -69,6 +70,9 @@ public:
     void Load(bool debugSwitch);
     // Rewrites "user.cfg" (owner-only permissions). False when the file cannot be written.
     bool Save();
+
+    // ORV_Host:Trade_Port and the proxy settings.
+    TTradingEndpoint TradingEndpoint() const override;
 
     // True when the last Load found the proxy password in clear text in "user.cfg".
     bool ClearPasswordFound() const { return m_clearPasswordFound; }

@@ -2,6 +2,7 @@
 
 #include "app/resitem.h"
 #include "core/collection.h"
+#include "net/tradinglinks.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ class ITranslatableForm;
 // codes overlaid by a language file. Lookups never fail; a missing pair answers with the
 // caller's default and is learned with it, so a table saved in debug mode lists every text the
 // program asked for. All texts are GBK.
-class TSYSResources : public TCollectionOf<TResItem, TCollectionEx>
+class TSYSResources : public TCollectionOf<TResItem, TCollectionEx>, public IResultTexts
 {
 public:
     TSYSResources();
@@ -28,7 +29,7 @@ public:
     void GetRes(const std::string &section, const std::string &key, std::string &text,
                 const std::string &def);
     void GetResByCode(const std::string &section, int code, std::string &text,
-                      const std::string &def);
+                      const std::string &def) override;
     // The same lookups returning the text.
     std::string Res(const std::string &section, const std::string &key, const std::string &def);
     std::string ResByCode(int code, const std::string &def);

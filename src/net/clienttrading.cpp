@@ -1,0 +1,717 @@
+#include "net/clienttrading.h"
+
+#include "core/debuglog.h"
+#include "core/textcodec.h"
+#include "model/companyitem.h"
+#include "model/compparams.h"
+#include "model/custbill_query.h"
+#include "model/custbills.h"
+#include "model/custfund_query.h"
+#include "model/custfunds.h"
+#include "model/custfundsumms.h"
+#include "model/custhistorys.h"
+#include "model/customeritem.h"
+#include "model/mails.h"
+#include "model/products.h"
+#include "model/sysparams.h"
+#include "model/tickcontainer.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace orv {
+
+namespace {
+
+// Requests are encoded into a buffer of this size; a larger record cannot be sent.
+constexpr int kRequestBufSize = 8187;
+
+// Message codes.
+constexpr int16_t kMsgPasswordChange = 20;
+constexpr int16_t kMsgForcedLogout = 108;
+constexpr int16_t kMsgCustomer = 301;
+constexpr int16_t kMsgRegister = 303;
+constexpr int16_t kMsgLogin = 306;
+constexpr int16_t kMsgReLogin = 307;
+constexpr int16_t kMsgAccountRefresh = 323;
+constexpr int16_t kMsgCompany = 2001;
+constexpr int16_t kMsgProducts = 2012;
+constexpr int16_t kMsgSysParams = 2041;
+constexpr int16_t kMsgCompParams = 2501;
+constexpr int16_t kMsgBillsPush = 5105;
+constexpr int16_t kMsgPendBillsPush = 5106;
+constexpr int16_t kMsgHistoryPush = 5108;
+constexpr int16_t kMsgCancelPending = 5203;
+constexpr int16_t kMsgModifyOrder = 5205;
+constexpr int16_t kMsgOpenOrder = 5301;
+constexpr int16_t kMsgCloseOrder = 5304;
+constexpr int16_t kMsgFundSumms = 6001;
+constexpr int16_t kMsgFunds = 6003;
+constexpr int16_t kMsgBills = 6021;
+constexpr int16_t kMsgHistorys = 6022;
+constexpr int16_t kMsgBillsReplace = 6030;
+constexpr int16_t kMsgPendBillsReplace = 6031;
+constexpr int16_t kMsgReady = 6501;
+constexpr int16_t kMsgMails = 6514;
+
+// Default texts, used when no language table is attached (GBK).
+const std::string &Gbk(const char *utf8)
+{
+    thread_local std::map<const char *, std::string> cache;
+    auto it = cache.find(utf8);
+    if (it == cache.end())
+        it = cache.emplace(utf8, Utf8ToGbk(utf8)).first;
+    return it->second;
+}
+const char *const kTxtUnknown = "未知的错误.";
+const char *const kTxtNoConnection = "网络连接无效或操作超时网络连接无效或操作超时";
+const char *const kTxtEncode = "对象序列化错误";
+const char *const kTxtRegister = "新建账户未知错误.";
+const char *const kTxtLogin = "帐号或密码错误，登录失败.";
+const char *const kTxtPassword = "修改密码失败";
+const char *const kTxtTrade = "交易发生未知错误.";
+
+bool EncodeRecord(const TCollectionItemEx &record, std::vector<uint8_t> &out)
+{
+    out.assign(kRequestBufSize, 0);
+    int written = 0;
+    if (!record.WriteToBuf(out.data(), kRequestBufSize, written))
+        return false;
+    out.resize(size_t(written));
+    return true;
+}
+
+uint32_t ULen(int len)
+{
+    return len > 0 ? uint32_t(len) : 0;
+}
+
+// Replaces the items of `target` by copies of those of `source`, under the target's lock.
+template <class L>
+void ReplaceItems(L &target, const L &source)
+{
+    TCollectionEx::LockGuard guard(target);
+    target.Clear();
+    for (int i = 0; i < source.Count(); ++i)
+        target.AppendCopy(*source.At(i));
+}
+
+template <class L>
+void AppendItems(L &target, const L &source)
+{
+    TCollectionEx::LockGuard guard(target);
+    for (int i = 0; i < source.Count(); ++i)
+        target.AppendCopy(*source.At(i));
+}
+
+TCustBill_Query BillQuery(const std::string &custId, int state)
+{
+    TCustBill_Query q;
+    q.CustId = custId;
+    q.CompId.clear();
+    q.CustiType = -1;
+    q.BillState = state;
+    q.Symbol.clear();
+    q.subCust = 1;
+    q.dtStart = 0;
+    q.dtEnd = 0;
+    return q;
+}
+
+} // namespace
+
+TClientTrading::TClientTrading() : m_transport(std::make_unique<TIPClientTrading>())
+{
+    m_transport->Compress = true;
+    m_transport->AutoReconnect = true;
+    m_transport->OnTradingData = [this](TIPClientBase *, int16_t code, int len,
+                                        const uint8_t *data) { HandleMessage(code, len, data); };
+    m_transport->OnConnected = [this](TIPClientBase *, const std::string &, int) { Connected(); };
+}
+
+TClientTrading::~TClientTrading()
+{
+    m_transport->OnTradingData = nullptr;
+    m_transport->OnConnected = nullptr;
+    m_transport->SetActive(false);
+}
+
+std::string TClientTrading::CodeText(int Code, const std::string &Default)
+{
+    if (!Resources)
+        return Default;
+    std::string text;
+    Resources->GetResByCode("", Code, text, Default);
+    return text;
+}
+
+int TClientTrading::ResultCode(const uint8_t *Data, int Len)
+{
+    // A refusal too short to carry its code is reported as an unknown error.
+    if (!Data || Len < 4)
+        return kResUnknownError;
+    int32_t code = 0;
+    std::memcpy(&code, Data, 4);
+    return code;
+}
+
+bool TClientTrading::BuildPasswordPayload(const std::string &CustId, uint8_t Kind,
+                                          const std::string &NewDigest, uint8_t out[41])
+{
+    std::memset(out, 0, 41);
+    if (CustId.size() > 19 || NewDigest.size() > 19)
+        return false;
+    std::memcpy(out, CustId.data(), CustId.size());
+    out[20] = Kind;
+    std::memcpy(out + 21, NewDigest.data(), NewDigest.size());
+    return true;
+}
+
+bool TClientTrading::IsConnected() const
+{
+    return m_transport->IsConnected();
+}
+
+void TClientTrading::SetConnected(bool on)
+{
+    if (on == IsConnected())
+        return;
+    if (!on) {
+        m_transport->SetActive(false);
+        return;
+    }
+    m_transport->SetActive(false);
+    m_transport->Timeout = RequestTimeout;
+    if (Config) {
+        const TTradingEndpoint ep = Config->TradingEndpoint();
+        m_transport->RemoteHost = ep.Host;
+        m_transport->RemotePort = ep.Port;
+        m_transport->FirewallType = ep.ProxyType;
+        m_transport->FirewallHost = ep.ProxyHost;
+        m_transport->FirewallPort = ep.ProxyPort;
+        m_transport->FirewallUser = ep.ProxyUser;
+        m_transport->FirewallPassword = ep.ProxyPassword;
+    }
+    m_transport->SetActive(true);
+}
+
+bool TClientTrading::Send(int16_t code, const void *data, int32_t len, int16_t &revCode,
+                          const uint8_t *&revData, int32_t &revLen)
+{
+    revCode = 0;
+    revData = nullptr;
+    revLen = 0;
+    return m_transport->SendData(code, data, revLen, revData, revCode, len);
+}
+
+void TClientTrading::Raise(const NotifyEvent &event)
+{
+    if (event)
+        event(this);
+}
+
+void TClientTrading::Connected()
+{
+    // A dropped trading link is re-established by the transport's timer; the session is
+    // restored without the user's help. The error text is of no use here.
+    if (LoginKind == 1 && Customer && Customer->bOnline == 1) {
+        std::string err;
+        CustomerReLogin(*Customer, err);
+    }
+}
+
+bool TClientTrading::ApplyCustomer(TCustomerItem &target, const uint8_t *data, int len)
+{
+    TCustomerItem fresh;
+    uint32_t used = 0;
+    if (!fresh.ReadObjectFromBuf(data, ULen(len), used))
+        return false;
+    target.AssignFromExcept(&fresh, {"bOnline"});
+    target.Recompute(false);
+    Raise(OnCustomerChange);
+    return true;
+}
+
+bool TClientTrading::ApplyCompany(TCompanyItem &target, const uint8_t *data, int len)
+{
+    TCompanyItem fresh;
+    uint32_t used = 0;
+    if (!fresh.ReadObjectFromBuf(data, ULen(len), used))
+        return false;
+    target.AssignFromExcept(&fresh, {"Online"});
+    return true;
+}
+
+bool TClientTrading::ApplyProducts(TProducts &target, const uint8_t *data, int len)
+{
+    TProducts fresh;
+    if (!fresh.ReadFromBuf(data, ULen(len), true, false))
+        return false;
+    ReplaceItems(target, fresh);
+    if (TickContainer) {
+        TCollectionEx::LockGuard guard(target);
+        for (int i = 0; i < target.Count(); ++i) {
+            const TProductItem *p = target.At(i);
+            TickContainer->AddSymbol(p->Symbol, p->DSymbol, p->dUnit, p->Pips);
+        }
+    }
+    Raise(OnProductsChange);
+    return true;
+}
+
+bool TClientTrading::GetCustomer(const std::string &CustId, TCustomerItem &Customer,
+                                 std::string &ErrMsg)
+{
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgCustomer, CustId.data(), int32_t(CustId.size()), code, data, len)) {
+        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        return false;
+    }
+    if (code != kMsgCustomer || !ApplyCustomer(Customer, data, len)) {
+        ErrMsg = CodeText(kResUnknownError, Gbk(kTxtUnknown));
+        return false;
+    }
+    return true;
+}
+
+bool TClientTrading::RegisterCustomer(TCustomerItem &Customer, std::string &ErrMsg)
+{
+    std::vector<uint8_t> buf;
+    if (!EncodeRecord(Customer, buf))
+        return false;
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgRegister, buf.data(), int32_t(buf.size()), code, data, len)) {
+        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        return false;
+    }
+    if (code != kReplyAccepted) {
+        ErrMsg = CodeText(ResultCode(data, len), Gbk(kTxtRegister));
+        return false;
+    }
+    TCustomerItem fresh;
+    uint32_t used = 0;
+    if (!fresh.ReadObjectFromBuf(data, ULen(len), used)) {
+        ErrMsg = CodeText(kResEncodeError, Gbk(kTxtEncode));
+        return false;
+    }
+    Customer.AssignFromExcept(&fresh, {});
+    return true;
+}
+
+bool TClientTrading::CustomerLogin(TCustomerItem &Customer, int &Code)
+{
+    std::vector<uint8_t> buf;
+    if (!EncodeRecord(Customer, buf)) {
+        Code = kResEncodeError;
+        return false;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int16_t code;
+        const uint8_t *data;
+        int32_t len;
+        if (!Send(kMsgLogin, buf.data(), int32_t(buf.size()), code, data, len)) {
+            Code = kResNoConnection;
+            continue;
+        }
+        if (code == kReplyLoginOk) {
+            Code = 0;
+            Customer.bOnline = 1;
+            LoginKind = 1;
+            return true;
+        }
+        Code = ResultCode(data, len);
+        return false;
+    }
+    return false;
+}
+
+bool TClientTrading::CustomerReLogin(TCustomerItem &Customer, std::string &ErrMsg)
+{
+    std::vector<uint8_t> buf;
+    if (!EncodeRecord(Customer, buf))
+        return false;
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgReLogin, buf.data(), int32_t(buf.size()), code, data, len)) {
+        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        return false;
+    }
+    if (code == kReplyLoginOk)
+        return true;
+    ErrMsg = CodeText(ResultCode(data, len), Gbk(kTxtLogin));
+    return false;
+}
+
+bool TClientTrading::RequestAccountRefresh(const std::string &CustId)
+{
+    return m_transport->Post(kMsgAccountRefresh, CustId.data(), int32_t(CustId.size()));
+}
+
+bool TClientTrading::GetCompany(const std::string &CompId, TCompanyItem &Company,
+                                std::string &ErrMsg)
+{
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgCompany, CompId.data(), int32_t(CompId.size()), code, data, len)) {
+        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        return false;
+    }
+    if (code != kMsgCompany)
+        return false;
+    if (!ApplyCompany(Company, data, len)) {
+        ErrMsg = CodeText(kResUnknownError, Gbk(kTxtUnknown));
+        return false;
+    }
+    return true;
+}
+
+bool TClientTrading::GetProducts(TProducts &Products, std::string &ErrMsg)
+{
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgProducts, nullptr, 0, code, data, len)) {
+        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        return false;
+    }
+    if (code != kMsgProducts || !ApplyProducts(Products, data, len)) {
+        ErrMsg = CodeText(kResUnknownError, Gbk(kTxtUnknown));
+        return false;
+    }
+    return true;
+}
+
+bool TClientTrading::GetSysParams(TSYSParams &SysParams, std::string &ErrMsg)
+{
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgSysParams, nullptr, 0, code, data, len)) {
+        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        return false;
+    }
+    if (code != kMsgSysParams)
+        return false;
+    TSYSParams fresh;
+    if (!fresh.ReadFromBuf(data, ULen(len), true, false)) {
+        ErrMsg = CodeText(kResUnknownError, Gbk(kTxtUnknown));
+        return false;
+    }
+    ReplaceItems(SysParams, fresh);
+    return true;
+}
+
+bool TClientTrading::GetCompParams(const std::string &CompId, TCompParams &CompParams)
+{
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgCompParams, CompId.data(), int32_t(CompId.size()), code, data, len))
+        return false;
+    if (code != kMsgCompParams)
+        return false;
+    TCompParams fresh;
+    if (!fresh.ReadFromBuf(data, ULen(len), true, false))
+        return false;
+    ReplaceItems(CompParams, fresh);
+    return true;
+}
+
+bool TClientTrading::ChangePassword(const std::string &CustId, uint8_t Kind,
+                                    const std::string &NewDigest, std::string &ErrMsg)
+{
+    uint8_t payload[41];
+    // A longer id would be cut and could name another account: refuse it.
+    if (!BuildPasswordPayload(CustId, Kind, NewDigest, payload)) {
+        ErrMsg = CodeText(kResEncodeError, Gbk(kTxtEncode));
+        return false;
+    }
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgPasswordChange, payload, 41, code, data, len)) {
+        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        return false;
+    }
+    if (code == kReplyAccepted)
+        return true;
+    ErrMsg = CodeText(ResultCode(data, len), Gbk(kTxtPassword));
+    return false;
+}
+
+bool TClientTrading::OrderRequest(int16_t code, const TCustBillItem &bill, std::string &errMsg)
+{
+    std::vector<uint8_t> buf;
+    if (!EncodeRecord(bill, buf)) {
+        errMsg = CodeText(kResEncodeError, Gbk(kTxtEncode));
+        return false;
+    }
+    int16_t rc;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(code, buf.data(), int32_t(buf.size()), rc, data, len)) {
+        errMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        return false;
+    }
+    TTradeResult result;
+    if (!TTradeResult::Decode(data, ULen(len), result)) {
+        errMsg = CodeText(kResBadTradeReply, Gbk(kTxtTrade));
+        return false;
+    }
+    if (rc == kReplyAccepted && result.Done())
+        return true;
+    errMsg = CodeText(result.MsgCode, Gbk(kTxtTrade));
+    return false;
+}
+
+bool TClientTrading::OrderPost(int16_t code, const TCustBillItem &bill, std::string &errMsg)
+{
+    std::vector<uint8_t> buf;
+    if (!EncodeRecord(bill, buf)) {
+        errMsg = CodeText(kResEncodeError, Gbk(kTxtEncode));
+        return false;
+    }
+    if (!m_transport->Post(code, buf.data(), int32_t(buf.size()))) {
+        errMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        return false;
+    }
+    return true;
+}
+
+bool TClientTrading::CancelPendingOrder(const TCustBillItem &Bill, std::string &ErrMsg)
+{
+    return OrderRequest(kMsgCancelPending, Bill, ErrMsg);
+}
+
+bool TClientTrading::ModifyOrder(const TCustBillItem &Bill, std::string &ErrMsg)
+{
+    return OrderRequest(kMsgModifyOrder, Bill, ErrMsg);
+}
+
+bool TClientTrading::OpenOrder(const TCustBillItem &Bill, std::string &ErrMsg)
+{
+    return OrderPost(kMsgOpenOrder, Bill, ErrMsg);
+}
+
+bool TClientTrading::CloseOrder(const TCustBillItem &Bill, std::string &ErrMsg)
+{
+    return OrderPost(kMsgCloseOrder, Bill, ErrMsg);
+}
+
+bool TClientTrading::NotifyReady()
+{
+    return m_transport->Post(kMsgReady, nullptr, 0);
+}
+
+bool TClientTrading::QueryFundSumms(const TCustFund_Query &Query, TCustFundSumms &Summs)
+{
+    Summs.Clear();
+    std::vector<uint8_t> buf;
+    if (!EncodeRecord(Query, buf))
+        return false;
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgFundSumms, buf.data(), int32_t(buf.size()), code, data, len))
+        return false;
+    if (code != kMsgFundSumms && code != kReplyAlternative)
+        return false;
+    return Summs.ReadFromBuf(data, ULen(len), false, false);
+}
+
+bool TClientTrading::QueryFunds(const TCustFund_Query &Query, TCustFunds &Funds)
+{
+    Funds.Clear();
+    std::vector<uint8_t> buf;
+    if (!EncodeRecord(Query, buf))
+        return false;
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgFunds, buf.data(), int32_t(buf.size()), code, data, len))
+        return false;
+    if (code != kMsgFunds && code != kReplyAlternative)
+        return false;
+    return Funds.ReadFromBuf(data, ULen(len), true, false);
+}
+
+bool TClientTrading::QueryBills(const TCustBill_Query &Query, TCustBills &List)
+{
+    List.Clear();
+    std::vector<uint8_t> buf;
+    if (!EncodeRecord(Query, buf))
+        return false;
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgBills, buf.data(), int32_t(buf.size()), code, data, len))
+        return false;
+    if (code != kMsgBills && code != kReplyAlternative && code != kMsgBillsReplace &&
+        code != kMsgPendBillsReplace)
+        return false;
+    return List.ReadFromBuf(data, ULen(len), false, false);
+}
+
+bool TClientTrading::QueryBillsByState(const std::string &CustId, int State, TCustBills &List)
+{
+    return QueryBills(BillQuery(CustId, State), List);
+}
+
+bool TClientTrading::QueryHistorys(const TCustBill_Query &Query, TCustHistorys &Historys)
+{
+    Historys.Clear();
+    std::vector<uint8_t> buf;
+    if (!EncodeRecord(Query, buf))
+        return false;
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgHistorys, buf.data(), int32_t(buf.size()), code, data, len))
+        return false;
+    if (code != kMsgHistorys)
+        return false;
+    return Historys.ReadFromBuf(data, ULen(len), true, false);
+}
+
+bool TClientTrading::QueryHistoryRange(const std::string &CustId, int State, double dtStart,
+                                       double dtEnd, TCustHistorys &Historys)
+{
+    TCustBill_Query q = BillQuery(CustId, State);
+    q.dtStart = dtStart;
+    q.dtEnd = dtEnd;
+    std::vector<uint8_t> buf;
+    if (!EncodeRecord(q, buf))
+        return false;
+    int16_t code;
+    const uint8_t *data;
+    int32_t len;
+    if (!Send(kMsgHistorys, buf.data(), int32_t(buf.size()), code, data, len))
+        return false;
+    if (code != kMsgHistorys)
+        return false;
+    TCustHistorys fresh;
+    if (!fresh.ReadFromBuf(data, ULen(len), true, false))
+        return false;
+    ReplaceItems(Historys, fresh);
+    return true;
+}
+
+void TClientTrading::HandleMessage(int16_t Code, int Len, const uint8_t *Data)
+{
+    const uint32_t len = ULen(Len);
+    switch (Code) {
+    case kMsgForcedLogout:
+        if (OnForcedLogout) {
+            auto handler = OnForcedLogout;
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [handler] { handler(); }, Qt::QueuedConnection);
+            else
+                handler();
+        }
+        break;
+    case kMsgCustomer:
+        if (Customer)
+            ApplyCustomer(*Customer, Data, Len);
+        break;
+    case kMsgCompany:
+        if (Company)
+            ApplyCompany(*Company, Data, Len);
+        break;
+    case kMsgProducts:
+        if (Products)
+            ApplyProducts(*Products, Data, Len);
+        break;
+    case kMsgSysParams:
+        if (SysParams) {
+            TSYSParams fresh;
+            if (fresh.ReadFromBuf(Data, len, true, false))
+                ReplaceItems(*SysParams, fresh);
+        }
+        break;
+    case kMsgBillsPush:
+    case kMsgPendBillsPush: {
+        const bool pending = Code == kMsgPendBillsPush;
+        TCustBills *target = pending ? PendBills : Bills;
+        if (!target)
+            break;
+        TCustBills incoming(pending);
+        if (!incoming.ReadFromBuf(Data, len, true, false))
+            break;
+        target->Merge(incoming);
+        Raise(pending ? OnPendBillsChange : OnBillsChange);
+        break;
+    }
+    case kMsgHistoryPush:
+        if (Historys) {
+            TCustHistorys fresh;
+            if (!fresh.ReadFromBuf(Data, len, true, false))
+                break;
+            AppendItems(*Historys, fresh);
+            Raise(OnHistoryChange);
+        }
+        break;
+    case 5302:
+    case 5303:
+    case 5305:
+    case 5306: {
+        TTradeResult result;
+        if (TradeDialog && TTradeResult::Decode(Data, len, result))
+            TradeDialog->DoOrderResult(result);
+        break;
+    }
+    case kMsgHistorys:
+        if (Historys) {
+            TCustHistorys fresh;
+            if (!fresh.ReadFromBuf(Data, len, true, false))
+                break;
+            ReplaceItems(*Historys, fresh);
+            Raise(OnHistoryChange);
+        }
+        break;
+    case kMsgBillsReplace:
+        if (Bills) {
+            TCustBills fresh(false);
+            if (!fresh.ReadFromBuf(Data, len, true, false))
+                break;
+            ReplaceItems(*Bills, fresh);
+            Raise(OnBillsChange);
+        }
+        break;
+    case kMsgPendBillsReplace:
+        if (PendBills) {
+            TCustBills incoming(true);
+            if (!incoming.ReadFromBuf(Data, len, true, false))
+                break;
+            {
+                TCollectionEx::LockGuard guard(*PendBills);
+                PendBills->Clear();
+                PendBills->Merge(incoming);
+            }
+            Raise(OnPendBillsChange);
+        }
+        break;
+    case kMsgMails:
+        if (Mails) {
+            TMails fresh;
+            if (!fresh.ReadFromBuf(Data, len, true, false))
+                break;
+            AppendItems(*Mails, fresh);
+            Raise(OnMailsChange);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace orv
