@@ -57,6 +57,7 @@ int64_t NowUnix();
 //   zzz / z    milliseconds (3 digits / as is)
 //   /          the date separator              :       the time separator
 //   "..." '...' literal text; any other character is copied as it is.
+// Month and day names are not used by the program: "mmm" and "ddd" and longer print numbers.
 std::string FormatDateTime(std::string_view pattern, double value, char dateSeparator,
                            char timeSeparator = ':');
 // The same with the separators of the current format settings.
