@@ -15,8 +15,6 @@ namespace orv {
 
 namespace {
 
-constexpr size_t kMaxProcesses = 1025;
-
 std::vector<pid_t> ProcessIds()
 {
     std::vector<pid_t> pids;
@@ -39,9 +37,9 @@ std::vector<pid_t> ProcessIds()
             pids.push_back(pid_t(v));
     }
     closedir(dir);
+    // Every process is looked at: a fixed-size id buffer would miss the target on a busy
+    // machine, and then the file it holds could not be replaced.
     std::sort(pids.begin(), pids.end());
-    if (pids.size() > kMaxProcesses)
-        pids.resize(kMaxProcesses);
     return pids;
 }
 

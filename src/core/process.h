@@ -5,8 +5,8 @@
 namespace orv {
 
 // Ends the first running process whose executable base name equals `exeName` (ASCII case
-// ignored), as done before the updater's executable is replaced. Up to 1025 processes are
-// looked at, lowest process id first. The process is asked to terminate (SIGTERM), given up to
+// ignored), as done before the updater's executable is replaced. All processes are looked at,
+// lowest process id first. The process is asked to terminate (SIGTERM), given up to
 // `waitMs` milliseconds to end, and killed (SIGKILL) if it is still running. True when a
 // matching process was found and has ended; false when none matches or it could not be ended
 // (for example another user's process). The calling process itself is never chosen.
