@@ -1,0 +1,323 @@
+#include "sim/simulator.h"
+
+#include "core/debuglog.h"
+#include "core/textcodec.h"
+#include "sim/recordjson.h"
+#include "sim/seedloader.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+namespace orv::sim {
+
+namespace {
+
+bool ParsePort(const std::string &s, int &out)
+{
+    char *end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end || v < 0 || v > 65535)
+        return false;
+    out = int(v);
+    return true;
+}
+
+std::vector<std::string> Words(const std::string &line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;)
+        w.push_back(s);
+    return w;
+}
+
+bool ParseNumber(const std::string &s, double &out)
+{
+    char *end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && *end == '\0' && std::isfinite(out);
+}
+
+} // namespace
+
+bool ParseSimOptions(const std::vector<std::string> &args, SimOptions &out, std::string &error)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        const size_t eq = name.find('=');
+        if (eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = "missing value for " + name;
+            return false;
+        }
+        bool ok = true;
+        if (name == "--db")
+            out.Db = value;
+        else if (name == "--seed")
+            out.Seed = value;
+        else if (name == "--bind")
+            out.Bind = value;
+        else if (name == "--trade-port")
+            ok = ParsePort(value, out.TradePort);
+        else if (name == "--quote-port")
+            ok = ParsePort(value, out.QuotePort);
+        else if (name == "--data-port")
+            ok = ParsePort(value, out.DataPort);
+        else if (name == "--control-port")
+            ok = ParsePort(value, out.ControlPort);
+        else if (name == "--tick-rate")
+            ok = ParseNumber(value, out.TickRate) && out.TickRate >= 0 && out.TickRate <= 1e6;
+        else if (name == "--random-seed") {
+            char *end = nullptr;
+            out.RandomSeed = std::strtoull(value.c_str(), &end, 10);
+            ok = !value.empty() && *end == '\0';
+        } else {
+            error = "unknown option " + name;
+            return false;
+        }
+        if (!ok) {
+            error = "bad value for " + name + ": " + value;
+            return false;
+        }
+    }
+    return true;
+}
+
+Simulator::Simulator(SimOptions options, QObject *parent)
+    : QObject(parent), m_opt(std::move(options))
+{
+    connect(&m_tickTimer, &QTimer::timeout, this, [this] { OnTickTimer(); });
+}
+
+Simulator::~Simulator()
+{
+    m_tickTimer.stop();
+    if (m_dealer)
+        m_dealer->SavePrices();
+    // Endpoints first: nothing may call into the desk while it goes away.
+    m_control.reset();
+    m_data.reset();
+    m_quotes.reset();
+    m_trade.reset();
+}
+
+bool Simulator::Start()
+{
+    m_store = std::make_unique<SimStore>();
+    if (!m_store->Open(m_opt.Db)) {
+        m_error = "cannot open database " + m_opt.Db + ": " + m_store->LastError();
+        return false;
+    }
+    m_dealer = std::make_unique<Dealer>(*m_store);
+    if (m_store->IsEmpty()) {
+        if (m_opt.Seed.empty()) {
+            m_error = "the database is empty and no --seed was given";
+            return false;
+        }
+        SeedLoader seed(*m_store, *m_dealer);
+        if (!seed.LoadFile(m_opt.Seed)) {
+            m_error = seed.Error();
+            return false;
+        }
+    } else if (!m_dealer->Load()) {
+        m_error = "cannot load the database";
+        return false;
+    }
+    m_feed = std::make_unique<PriceFeed>(*m_dealer, m_opt.RandomSeed);
+    m_handler = std::make_unique<TradeHandler>(*m_dealer);
+
+    const QHostAddress bind(QString::fromStdString(m_opt.Bind));
+    if (bind.isNull()) {
+        m_error = "bad --bind address " + m_opt.Bind;
+        return false;
+    }
+    m_trade = std::make_unique<TradeServer>(*m_handler);
+    m_trade->SetAfterFrame([this] { Flush(); });
+    auto history = [this](const ChartRequest &r) { return HistoryAnswer(r); };
+    m_quotes = std::make_unique<FeedServer>(FeedServer::Mode::Quotes, history,
+                                            [this] { return m_feed->Snapshot(); });
+    m_data = std::make_unique<FeedServer>(FeedServer::Mode::History, history);
+    m_control = std::make_unique<ControlServer>([this](const std::string &l) { return Control(l); });
+
+    if (!m_trade->Listen(bind, quint16(m_opt.TradePort))) {
+        m_error = "trade port: " + m_trade->ErrorString().toStdString();
+        return false;
+    }
+    if (!m_quotes->Listen(bind, quint16(m_opt.QuotePort))) {
+        m_error = "quote port: " + m_quotes->ErrorString().toStdString();
+        return false;
+    }
+    if (!m_data->Listen(bind, quint16(m_opt.DataPort))) {
+        m_error = "data port: " + m_data->ErrorString().toStdString();
+        return false;
+    }
+    if (!m_control->Listen(quint16(m_opt.ControlPort))) {
+        m_error = "control port: " + m_control->ErrorString().toStdString();
+        return false;
+    }
+    SetTickRate(m_opt.TickRate);
+    return true;
+}
+
+std::string Simulator::PortsJson() const
+{
+    QJsonObject o;
+    o.insert("trade", m_trade ? m_trade->Port() : 0);
+    o.insert("quote", m_quotes ? m_quotes->Port() : 0);
+    o.insert("data", m_data ? m_data->Port() : 0);
+    o.insert("control", m_control ? m_control->Port() : 0);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+void Simulator::Flush()
+{
+    if (m_dealer && m_dealer->HasPushes() && m_trade)
+        m_trade->Deliver(m_dealer->TakePushes());
+}
+
+void Simulator::SetTickRate(double perSecond)
+{
+    m_tickRate = perSecond > 0 ? perSecond : 0;
+    m_tickCarry = 0;
+    if (m_tickRate <= 0) {
+        m_tickTimer.stop();
+        return;
+    }
+    // At most 100 batches a second; faster rates put several ticks in one batch.
+    const double hz = std::min(m_tickRate, 100.0);
+    m_tickTimer.start(std::max(1, int(std::lround(1000.0 / hz))));
+}
+
+void Simulator::OnTickTimer()
+{
+    const double hz = 1000.0 / std::max(1, m_tickTimer.interval());
+    m_tickCarry += m_tickRate / hz;
+    const int n = int(m_tickCarry);
+    m_tickCarry -= n;
+    if (n <= 0)
+        return;
+    const std::vector<TTickRecord> ticks = m_feed->RandomTicks(n);
+    Flush(); // the dealer's reactions (fills, stops) go out before the prices that caused them
+    m_quotes->Broadcast(ticks);
+}
+
+std::vector<uint8_t> Simulator::HistoryAnswer(const ChartRequest &req) const
+{
+    std::vector<uint8_t> out(req.Raw.begin(), req.Raw.end());
+    const TProductItem *p = m_dealer->FindChartProduct(req.Symbol);
+    if (!p || p->Bid <= 0)
+        return out; // header alone: no bars for this symbol
+    const std::vector<Bar> bars = m_feed->Bars().Bars(p->Symbol, req.Period, p->Bid, p->Digit,
+                                                      p->dUnit, PriceFeed::ServerNow());
+    out.resize(kChartHeaderSize + bars.size() * kChartBarSize);
+    for (size_t i = 0; i < bars.size(); ++i)
+        EncodeBar(bars[i], out.data() + kChartHeaderSize + i * kChartBarSize);
+    return out;
+}
+
+std::string Simulator::StateJson(const std::string &custId) const
+{
+    QJsonObject o;
+    o.insert("account", RecordToJson(m_dealer->CustomerView(custId), {"password"}));
+    const AccountFigures f = m_dealer->Figures(custId);
+    o.insert("risk", f.Risk);
+    for (auto [name, state] : {std::pair{"positions", 1}, {"pending", 2}}) {
+        QJsonArray a;
+        for (const TCustBillItem &b : m_dealer->BillsOf(custId, state))
+            a.append(RecordToJson(b));
+        o.insert(name, a);
+    }
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::string Simulator::Control(const std::string &line)
+{
+    const std::vector<std::string> w = Words(line);
+    if (w.empty())
+        return "error empty command";
+    const std::string &cmd = w[0];
+    std::string answer = "ok";
+
+    if (cmd == "price" && w.size() == 4) {
+        double bid, ask;
+        TTickRecord tick;
+        if (!ParseNumber(w[2], bid) || !ParseNumber(w[3], ask))
+            return "error bad price";
+        if (!m_feed->SetPrice(w[1], bid, ask, tick))
+            return "error unknown symbol or bad price";
+        Flush();
+        m_quotes->Broadcast({tick});
+    } else if (cmd == "tickrate" && w.size() == 2) {
+        double r;
+        if (!ParseNumber(w[1], r) || r < 0 || r > 1e6)
+            return "error bad rate";
+        SetTickRate(r);
+    } else if (cmd == "broadcast" && w.size() >= 2) {
+        const std::string rest = line.substr(line.find("broadcast") + 9);
+        const size_t start = rest.find_first_not_of(' ');
+        const std::string text = start == std::string::npos ? "" : rest.substr(start);
+        const size_t bar = text.find('|');
+        const std::string subject = bar == std::string::npos ? text : text.substr(0, bar);
+        const std::string content = bar == std::string::npos ? "" : text.substr(bar + 1);
+        if (!m_dealer->Broadcast(Utf8ToGbk(subject), Utf8ToGbk(content)))
+            return "error " + m_dealer->LastError();
+        Flush();
+    } else if (cmd == "kick" && w.size() == 2) {
+        if (!m_dealer->FindCustomer(w[1]))
+            return "error unknown account";
+        m_dealer->Kick(w[1]);
+        Flush();
+    } else if (cmd == "drop" && w.size() == 1) {
+        m_trade->DropAll();
+        m_quotes->DropAll();
+        m_data->DropAll();
+    } else if (cmd == "accept" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
+        const bool on = w[1] == "on";
+        m_trade->SetAccepting(on);
+        m_quotes->SetAccepting(on);
+        m_data->SetAccepting(on);
+    } else if (cmd == "deposit" && w.size() == 3) {
+        double amount;
+        if (!ParseNumber(w[2], amount))
+            return "error bad amount";
+        const int err = m_dealer->Deposit(w[1], amount, amount >= 0 ? "Deposit" : "Withdrawal");
+        if (err)
+            return "error " + std::to_string(err);
+        Flush();
+    } else if (cmd == "param" && w.size() >= 2) {
+        const std::string rest = line.substr(line.find(w[1]) + w[1].size());
+        const size_t start = rest.find_first_not_of(' ');
+        if (!m_dealer->SetParam(w[1], start == std::string::npos ? "" : Utf8ToGbk(rest.substr(start))))
+            return "error param not stored";
+        Flush();
+    } else if (cmd == "product" && w.size() == 4) {
+        std::string err;
+        if (!m_dealer->SetProductField(w[1], w[2], w[3], err))
+            return "error " + err;
+        Flush();
+    } else if (cmd == "state" && w.size() == 2) {
+        if (!m_dealer->FindCustomer(w[1]))
+            return "error unknown account";
+        answer = StateJson(w[1]);
+    } else if (cmd == "ports" && w.size() == 1) {
+        answer = PortsJson();
+    } else if (cmd == "quit" && w.size() == 1) {
+        m_dealer->SavePrices();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    } else {
+        return "error unknown command: " + cmd;
+    }
+    return answer;
+}
+
+} // namespace orv::sim

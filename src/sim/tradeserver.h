@@ -1,0 +1,71 @@
+#pragma once
+
+#include "net/framecodec.h"
+#include "sim/tradehandler.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QTcpSocket;
+
+namespace orv::sim {
+
+struct Push;
+
+// The trading endpoint: accepts terminals, splits and inflates their frames, hands each to
+// the request handler and sends back the replies; routes the dealer's pushes to the
+// connections of the accounts they concern.
+class TradeServer : public QObject
+{
+public:
+    TradeServer(TradeHandler &handler, QObject *parent = nullptr);
+    ~TradeServer() override;
+
+    bool Listen(const QHostAddress &address, quint16 port);
+    quint16 Port() const { return m_server.serverPort(); }
+    QString ErrorString() const { return m_server.errorString(); }
+
+    // Called after every handled frame, so that the dealer's pushes go out right behind the
+    // reply that caused them.
+    void SetAfterFrame(std::function<void()> fn) { m_afterFrame = std::move(fn); }
+
+    void Deliver(const std::vector<Push> &pushes);
+    // Closes every connection (the terminals reconnect on their own).
+    void DropAll();
+    void SetAccepting(bool on);
+    int ConnectionCount() const { return int(m_conns.size()); }
+
+    // Largest frame a terminal may send, and how much unsent data a connection may pile up
+    // before it is dropped as not reading.
+    static constexpr size_t kMaxRequestFrame = 1u << 20;
+    static constexpr qint64 kMaxPendingOutput = 32ll << 20;
+
+private:
+    struct Conn
+    {
+        QTcpSocket *Socket = nullptr;
+        TFrameCodec Codec{true, kMaxRequestFrame};
+        Session State;
+        bool Closing = false;
+        bool Forgotten = false;
+    };
+
+    void OnNewConnection();
+    void OnReadyRead(QTcpSocket *socket);
+    void Forget(QTcpSocket *socket);
+    void Send(Conn &c, const std::vector<uint8_t> &frame);
+    void Close(Conn &c);
+
+    TradeHandler &m_handler;
+    QTcpServer m_server;
+    std::map<QTcpSocket *, std::unique_ptr<Conn>> m_conns;
+    std::function<void()> m_afterFrame;
+};
+
+} // namespace orv::sim
