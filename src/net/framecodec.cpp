@@ -77,8 +77,10 @@ void TFrameCodec::ScanNewBytes(size_t oldEnd)
     }
 
     size_t partialSize = m_buf.size() - m_partial;
-    if (!m_discarding && partialSize > m_maxFrameSize) {
-        WriteLogFmt("TFrameCodec: frame over %zu bytes without delimiter dropped",
+    // The partial may end in the first bytes of its delimiter; only beyond those is the frame
+    // itself certainly over the cap.
+    if (!m_discarding && partialSize > m_maxFrameSize + DelimiterSize - 1) {
+        WriteLogFmt("TFrameCodec: frame over %zu bytes dropped",
                     m_maxFrameSize);
         ++m_dropped;
         m_discarding = true;
@@ -113,6 +115,14 @@ bool TFrameCodec::Next(std::vector<uint8_t> &frame)
         size_t rawSize = pos - m_head;
         m_head = pos + DelimiterSize;
 
+        if (rawSize > m_maxFrameSize) {
+            // Arrived whole in one read, but over the cap all the same: the outcome must not
+            // depend on how the stream was cut into reads.
+            WriteLogFmt("TFrameCodec: frame over %zu bytes dropped",
+                        m_maxFrameSize);
+            ++m_dropped;
+            continue;
+        }
         if (!m_compress) {
             frame.assign(raw, raw + rawSize);
             Compact();

@@ -21,8 +21,8 @@ namespace orv {
 // Bad input never stalls the stream:
 // - a frame that cannot be inflated, or inflates to a size other than its prefix, is dropped
 //   with a log line and the codec carries on with the next frame;
-// - a pending frame that grows past the size cap without a delimiter is dropped with a log line;
-//   the bytes of that frame that are still to come are skipped up to the next delimiter.
+// - a frame longer than the size cap is dropped with a log line; a pending frame is dropped as
+//   soon as it passes the cap, and its bytes still to come are skipped up to the next delimiter.
 // With compression on, an empty frame and a frame holding a lone carriage return (the
 // keep-alive "\rSendOK") carry no data and are skipped silently.
 //

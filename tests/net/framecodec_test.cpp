@@ -158,7 +158,14 @@ TEST(FrameCodec, OverlongFrameIsDroppedWithoutHoldingItsBytes)
     EXPECT_EQ(codec.DroppedFrames(), 1u);
     EXPECT_EQ(codec.Pending(), 0u);
     EXPECT_EQ(log.Lines(),
-              std::vector<std::string>{"TFrameCodec: frame over 1000 bytes without delimiter dropped"});
+              std::vector<std::string>{"TFrameCodec: frame over 1000 bytes dropped"});
+
+    // A frame over the cap that arrives whole in one read is dropped just the same.
+    Bytes whole = Concat({Frame(Bytes(1001, 'w'), false), Frame(B("next"), false)});
+    frames.clear();
+    codec.Feed(whole.data(), whole.size(), collect);
+    EXPECT_EQ(frames, std::vector<Bytes>{B("next")});
+    EXPECT_EQ(codec.DroppedFrames(), 2u);
 }
 
 TEST(FrameCodec, HandlerMayFeedMoreFramesFromInside)
