@@ -128,8 +128,13 @@ void TIPClientBase::SetActive(bool on)
         m_keepAlive->stop();
         ++m_attempt; // ends a connect wait in progress
         m_socks4.reset();
-        if (m_socket->state() == QAbstractSocket::ConnectedState)
-            m_socket->disconnectFromHost(); // sends what is queued, then closes
+        if (m_socket->state() == QAbstractSocket::ConnectedState) {
+            // Sends what is queued, then closes. Frames still unread are not handed out: a
+            // handler must not run (and perhaps reconnect) inside the caller's disconnect.
+            m_closing = true;
+            m_socket->disconnectFromHost();
+            m_closing = false;
+        }
         else if (m_socket->state() != QAbstractSocket::UnconnectedState)
             m_socket->abort();
         return;
@@ -278,8 +283,8 @@ void TIPClientBase::FailConnect(int code, const std::string &text)
 void TIPClientBase::SocketDisconnected()
 {
     bool wasUp = m_linkUp;
-    if (wasUp)
-        ReadSocket(); // frames that arrived just before the close
+    if (wasUp && !m_closing)
+        ReadSocket(); // frames that arrived just before the peer closed
     m_linkUp = false;
     m_socks4.reset();
     if (wasUp) {

@@ -107,6 +107,7 @@ private:
     bool m_connectSignalled = false; // the "connect event"
     bool m_error = false;           // socket error seen during the connect attempt
     bool m_connecting = false;
+    bool m_closing = false;         // inside SetActive(false)'s own disconnect
     unsigned m_attempt = 0;         // numbers connect attempts; SetActive(false) ends one
     int m_socketTimeout = 0;
 };
