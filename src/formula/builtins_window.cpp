@@ -1,0 +1,179 @@
+// Highest and lowest values over a window, counts and the signal-shaping functions.
+
+#include "formula/builtins.h"
+
+#include <vector>
+
+namespace orv::builtins {
+
+namespace {
+
+bool SeriesAndLength(TGS &gs, const Args &args, TOperand &x, double &length)
+{
+    return ConstArg(gs, args, 1, length) && SeriesArg(gs, args, 0, x);
+}
+
+// For each bar i, the index of the first extreme of x over bars start(i)..i, where start(i)
+// never decreases. A monotonic queue keeps this linear in the number of bars.
+template <class Better, class Start>
+void FirstExtremes(const double *x, int n, Better better, Start start, std::vector<int> &out)
+{
+    std::vector<int> queue(size_t(n > 0 ? n : 0));
+    size_t head = 0, tail = 0;
+    out.assign(size_t(n > 0 ? n : 0), 0);
+    for (int i = 0; i < n; ++i) {
+        // Drop queued bars that the new one beats; ties keep the earlier bar in front.
+        while (tail > head && better(x[i], x[queue[tail - 1]]))
+            --tail;
+        queue[tail++] = i;
+        const int j0 = start(i);
+        while (queue[head] < j0)
+            ++head;
+        out[size_t(i)] = queue[head];
+    }
+}
+
+} // namespace
+
+// HHV(X,N) / LLV(X,N): the extreme over bars i-N..i once i > N, over bars 0..i before.
+bool Extreme(TGS &gs, const std::string &result, const std::string &fn, const Args &args)
+{
+    TOperand x;
+    double length = 0;
+    if (!SeriesAndLength(gs, args, x, length))
+        return false;
+    const int N = TruncInt(length);
+    const int n = x.count;
+    double *y = gs.BeginResult(n);
+    if (N >= 0) {
+        std::vector<int> at;
+        auto start = [N](int i) { return i > N ? i - N : 0; };
+        if (fn == "hhv")
+            FirstExtremes(
+                x.data, n, [](double a, double b) { return a > b; }, start, at);
+        else
+            FirstExtremes(
+                x.data, n, [](double a, double b) { return a < b; }, start, at);
+        for (int i = 0; i < n; ++i)
+            y[i] = x.data[at[size_t(i)]];
+    }
+    gs.CommitResult(result);
+    return true;
+}
+
+// HHVBARS(X,N) / LLVBARS(X,N): how many bars ago the first extreme of the window was; the
+// window is bars i-N..i once i > N, else (and always for N <= 0) bars 0..i.
+bool ExtremeBars(TGS &gs, const std::string &result, const std::string &fn, const Args &args)
+{
+    TOperand x;
+    double length = 0;
+    if (!SeriesAndLength(gs, args, x, length))
+        return false;
+    const int N = TruncInt(length);
+    const int n = x.count;
+    double *y = gs.BeginResult(n);
+    std::vector<int> at;
+    auto start = [N](int i) { return (i > N && N > 0) ? i - N : 0; };
+    if (fn == "hhvbars")
+        FirstExtremes(
+            x.data, n, [](double a, double b) { return a > b; }, start, at);
+    else
+        FirstExtremes(
+            x.data, n, [](double a, double b) { return a < b; }, start, at);
+    for (int i = 0; i < n; ++i)
+        y[i] = i - at[size_t(i)];
+    gs.CommitResult(result);
+    return true;
+}
+
+bool Count(TGS &gs, const std::string &result, const std::string &, const Args &args)
+{
+    TOperand x;
+    double length = 0;
+    if (!SeriesAndLength(gs, args, x, length))
+        return false;
+    const int N = TruncInt(length);
+    const int n = x.count;
+    double *y = gs.BeginResult(n);
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        count += x.data[i] > 0;
+        if (N > 0 && i >= N)
+            count -= x.data[i - N] > 0;
+        y[i] = count;
+    }
+    gs.CommitResult(result);
+    return true;
+}
+
+// BACKSET(X,N): every bar i with X exactly 1 marks bars i-N..i with 1.
+bool BackSet(TGS &gs, const std::string &result, const std::string &, const Args &args)
+{
+    TOperand x;
+    double length = 0;
+    if (!SeriesAndLength(gs, args, x, length))
+        return false;
+    const int N = TruncInt(length);
+    const int n = x.count;
+    double *y = gs.BeginResult(n);
+    if (N >= 0) {
+        int next = -1; // nearest bar at or after j with X exactly 1
+        for (int j = n - 1; j >= 0; --j) {
+            if (x.data[j] == 1.0)
+                next = j;
+            if (next >= 0 && int64_t(next) - j <= N)
+                y[j] = 1.0;
+        }
+    }
+    gs.CommitResult(result);
+    return true;
+}
+
+// FILTER(X,N): a bar with X > 0 gives 1 and silences the N bars after it.
+bool Filter(TGS &gs, const std::string &result, const std::string &, const Args &args)
+{
+    TOperand x;
+    double length = 0;
+    if (!SeriesAndLength(gs, args, x, length))
+        return false;
+    const int N = TruncInt(length);
+    const int n = x.count;
+    double *y = gs.BeginResult(n);
+    for (int64_t i = 0; i < n;) {
+        if (x.data[i] > 0) {
+            y[i] = 1.0;
+            i += 1 + (N > 0 ? N : 0);
+        } else {
+            ++i;
+        }
+    }
+    gs.CommitResult(result);
+    return true;
+}
+
+// SUMBARS(X,A): how many bars back the running sum of X first exceeds A (i when it never does).
+bool SumBars(TGS &gs, const std::string &result, const std::string &, const Args &args)
+{
+    TOperand x;
+    double a = 0;
+    if (!SeriesAndLength(gs, args, x, a))
+        return false;
+    const int n = x.count;
+    double *y = gs.BeginResult(n);
+    for (int i = 0; i < n; ++i) {
+        double s = 0;
+        int found = i;
+        for (int k = 0; k <= i; ++k) {
+            s += x.data[i - k];
+            if (s > a) {
+                found = k;
+                break;
+            }
+        }
+        y[i] = found;
+    }
+    gs.CommitResult(result);
+    return true;
+}
+
+} // namespace orv::builtins

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "formula/tfunclist.h"
+#include "formula/toperand.h"
+#include "formula/tserieslist.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace orv {
+
+enum class TQuanStyle { qsNone = 0, qsBack = 1, qsBefore = 2 };
+
+// One ex-rights event, 21 bytes little-endian on file: valid flag, date (YYYYMMDD), cash
+// dividend per 10 shares, rights-issue price, bonus shares per 10, rights shares per 10.
+struct ExRightsRecord
+{
+    static constexpr int kSize = 21;
+    uint8_t valid = 0;
+    int32_t date = 0;
+    float dividend = 0;
+    float rightsPrice = 0;
+    float bonus = 0;
+    float rightsShares = 0;
+
+    static ExRightsRecord FromBytes(const unsigned char *p);
+    void ToBytes(unsigned char *p) const;
+};
+
+struct TInputSlot
+{
+    std::string name;
+    int minimum = 0;
+    int maximum = 0;
+    int defaultValue = 0;
+    int current = 0;
+};
+
+// Arrays the owner (the chart) supplies; an engine created with a parent shares its parent's.
+struct TOwnerData
+{
+    bool hasDynaInfo = false;
+    bool hasFinanceInfo = false;
+    bool hasIndexInfo = false;
+    std::array<float, 101> DynaInfo{};
+    std::array<float, 101> FinanceInfo{};
+    std::array<int32_t, 8> IndexInfo{};   // indexa, indexadv, indexdec, indexc, h, l, o, v
+    std::vector<ExRightsRecord> ExRights; // at most 41 are used
+};
+
+// The formula engine of one chart window: source series fed by the owner, the compiled
+// program, the series it computes, its constants, input parameters and draw commands.
+// All text is GBK. Nothing here shows anything: messages meant for the user go to
+// OnShowMessage, which the owner sets.
+class TGS
+{
+public:
+    static constexpr int kMaxValues = 19999;
+    static constexpr int kInputSlotCount = 51;
+    static constexpr int kMaxCallArgs = 20;
+    static constexpr double kNoValue = -10000000.0;
+
+    explicit TGS(TGS *parent = nullptr);
+    ~TGS();
+    TGS(const TGS &) = delete;
+    TGS &operator=(const TGS &) = delete;
+
+    // --- data feeding ---
+    bool SetSeries(const std::string &name, const double *values, int n);
+    bool PutValue(const std::string &name, bool append, double value);
+    int BarCount() const;
+
+    // --- lookups ---
+    Tbian *FindSeries(const std::string &name) const;
+    Tbian *ResolveSeries(const std::string &name);
+    bool ResolveNumber(const std::string &name, double &value);
+    Tbian *ResultSeries(const std::string &name, int n);
+    // The Constants entry of name (case-insensitive), first one wins.
+    bool ConstantValue(const std::string &name, std::string &value) const;
+
+    // --- program ---
+    bool CompileText(const std::string &text);
+    // Reads the formula text from a file; a missing file shows "公式文件: ... 不存在!".
+    bool CompileFile(const std::string &path);
+    int Execute();
+    bool ExecutionStopped() const { return m_stoppedAt >= 0; }
+    int StoppedLine() const { return m_stoppedAt; }
+    void ClearProgram();
+    void ClearAll();
+    bool ApplyQuanStyle(TQuanStyle style);
+
+    // --- for the built-in functions ---
+    TOperand Operand(const std::string &arg);
+    // Scratch storage of n zeroed values for a result; CommitResult moves it into the result
+    // series of that name (replacing any non-finite value by 0).
+    double *BeginResult(int n);
+    void CommitResult(const std::string &name);
+    void AddConstant(const std::string &name, const std::string &value);
+
+    void ShowMessage(const std::string &text) const;
+    TFunclist &Funclist() { return m_funcs; }
+    TSeriesList &SourceSeries() { return *m_source; }
+    const TSeriesList &SourceSeries() const { return *m_source; }
+    bool OwnsSourceSeries() const { return m_ownsSource; }
+    TOwnerData &OwnerData() { return *m_ownerData; }
+
+    // --- state ---
+    TSeriesList ComputedSeries;
+    std::vector<std::string> DrawCommands;
+    std::vector<std::string> Constants; // "name=value"
+    std::array<TInputSlot, kInputSlotCount> InputSlots;
+    std::string SourceText;
+    std::vector<std::string> CompiledLines;
+    std::string LastError;
+    std::string TechName;
+    std::string TechTitle;
+    int DrawK = -1;
+    TQuanStyle QuanStyle = TQuanStyle::qsNone;
+    double PrevClose = kNoValue;
+    bool FsMode = true;
+    std::string SymbolName;
+    std::string SymbolLabel;
+    std::string PeriodText;
+    std::function<void(const std::string &gbkText)> OnShowMessage;
+
+private:
+    Tbian *Resolve(const std::string &name, bool forWriting);
+    Tbian *Derived(const std::string &lowerName);
+    bool ExecuteLine(int i, int &colorCounter);
+    bool EvaluateOperator(const std::string &target, const std::string &op, const std::string &left,
+                          const std::string &right);
+    void ApplyDefaultColor(std::string &style, int &colorCounter) const;
+    void RestoreUnadjusted();
+
+    TFunclist m_funcs;
+    std::shared_ptr<TSeriesList> m_source;
+    bool m_ownsSource = true;
+    std::shared_ptr<TOwnerData> m_ownerData;
+    std::vector<double> m_scratch;
+    int m_generation = 0;
+    std::unordered_map<std::string, int> m_derivedGeneration;
+    int m_stoppedAt = -1;
+};
+
+// Registers the 113 built-in names of a new engine, in their fixed order.
+void RegisterBuiltins(TGS &gs);
+
+} // namespace orv
