@@ -260,18 +260,22 @@ TEST_F(QuoteClientTest, NoReconnectAfterSetActiveFalse)
     for (bool dropFirst : {false, true}) {
         SCOPED_TRACE(dropFirst ? "dropped" : "connected");
         if (dropFirst) {
-            ASSERT_TRUE(WaitFor([&] { return client.IsConnected(); }));
+            // A slow timer while the drop is observed, so it cannot reconnect in between.
+            client.SetKeepAliveInterval(5000);
+            client.SetActive(true);
+            ASSERT_TRUE(client.IsConnected());
             server.DropClients();
             ASSERT_TRUE(WaitFor([&] { return !client.IsConnected(); }));
+            EXPECT_TRUE(client.Active());
         }
         client.SetActive(false);
+        client.SetKeepAliveInterval(20);
         EXPECT_FALSE(client.Active());
         EXPECT_FALSE(client.KeepAliveRunning());
         int accepted = server.Accepted();
         WaitFor([] { return false; }, 200); // ten timer periods
         EXPECT_EQ(server.Accepted(), accepted);
         EXPECT_FALSE(client.IsConnected());
-        client.SetActive(true);
     }
 }
 
