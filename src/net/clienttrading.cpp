@@ -149,6 +149,12 @@ std::string TClientTrading::CodeText(int Code, const std::string &Default)
     return text;
 }
 
+std::string TClientTrading::ErrorText(int Code, const std::string &Default)
+{
+    m_lastCode = Code;
+    return CodeText(Code, Default);
+}
+
 int TClientTrading::ResultCode(const uint8_t *Data, int Len)
 {
     // A refusal too short to carry its code is reported as an unknown error.
@@ -270,11 +276,11 @@ bool TClientTrading::GetCustomer(const std::string &CustId, TCustomerItem &Custo
     const uint8_t *data;
     int32_t len;
     if (!Send(kMsgCustomer, CustId.data(), int32_t(CustId.size()), code, data, len)) {
-        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
         return false;
     }
     if (code != kMsgCustomer || !ApplyCustomer(Customer, data, len)) {
-        ErrMsg = CodeText(kResUnknownError, Gbk(kTxtUnknown));
+        ErrMsg = ErrorText(kResUnknownError, Gbk(kTxtUnknown));
         return false;
     }
     return true;
@@ -289,17 +295,17 @@ bool TClientTrading::RegisterCustomer(TCustomerItem &Customer, std::string &ErrM
     const uint8_t *data;
     int32_t len;
     if (!Send(kMsgRegister, buf.data(), int32_t(buf.size()), code, data, len)) {
-        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
         return false;
     }
     if (code != kReplyAccepted) {
-        ErrMsg = CodeText(ResultCode(data, len), Gbk(kTxtRegister));
+        ErrMsg = ErrorText(ResultCode(data, len), Gbk(kTxtRegister));
         return false;
     }
     TCustomerItem fresh;
     uint32_t used = 0;
     if (!fresh.ReadObjectFromBuf(data, ULen(len), used)) {
-        ErrMsg = CodeText(kResEncodeError, Gbk(kTxtEncode));
+        ErrMsg = ErrorText(kResEncodeError, Gbk(kTxtEncode));
         return false;
     }
     Customer.AssignFromExcept(&fresh, {});
@@ -310,7 +316,7 @@ bool TClientTrading::CustomerLogin(TCustomerItem &Customer, int &Code)
 {
     std::vector<uint8_t> buf;
     if (!EncodeRecord(Customer, buf)) {
-        Code = kResEncodeError;
+        Code = m_lastCode = kResEncodeError;
         return false;
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -318,7 +324,7 @@ bool TClientTrading::CustomerLogin(TCustomerItem &Customer, int &Code)
         const uint8_t *data;
         int32_t len;
         if (!Send(kMsgLogin, buf.data(), int32_t(buf.size()), code, data, len)) {
-            Code = kResNoConnection;
+            Code = m_lastCode = kResNoConnection;
             continue;
         }
         if (code == kReplyLoginOk) {
@@ -327,7 +333,7 @@ bool TClientTrading::CustomerLogin(TCustomerItem &Customer, int &Code)
             LoginKind = 1;
             return true;
         }
-        Code = ResultCode(data, len);
+        Code = m_lastCode = ResultCode(data, len);
         return false;
     }
     return false;
@@ -342,12 +348,12 @@ bool TClientTrading::CustomerReLogin(TCustomerItem &Customer, std::string &ErrMs
     const uint8_t *data;
     int32_t len;
     if (!Send(kMsgReLogin, buf.data(), int32_t(buf.size()), code, data, len)) {
-        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
         return false;
     }
     if (code == kReplyLoginOk)
         return true;
-    ErrMsg = CodeText(ResultCode(data, len), Gbk(kTxtLogin));
+    ErrMsg = ErrorText(ResultCode(data, len), Gbk(kTxtLogin));
     return false;
 }
 
@@ -363,13 +369,13 @@ bool TClientTrading::GetCompany(const std::string &CompId, TCompanyItem &Company
     const uint8_t *data;
     int32_t len;
     if (!Send(kMsgCompany, CompId.data(), int32_t(CompId.size()), code, data, len)) {
-        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
         return false;
     }
     if (code != kMsgCompany)
         return false;
     if (!ApplyCompany(Company, data, len)) {
-        ErrMsg = CodeText(kResUnknownError, Gbk(kTxtUnknown));
+        ErrMsg = ErrorText(kResUnknownError, Gbk(kTxtUnknown));
         return false;
     }
     return true;
@@ -381,11 +387,11 @@ bool TClientTrading::GetProducts(TProducts &Products, std::string &ErrMsg)
     const uint8_t *data;
     int32_t len;
     if (!Send(kMsgProducts, nullptr, 0, code, data, len)) {
-        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
         return false;
     }
     if (code != kMsgProducts || !ApplyProducts(Products, data, len)) {
-        ErrMsg = CodeText(kResUnknownError, Gbk(kTxtUnknown));
+        ErrMsg = ErrorText(kResUnknownError, Gbk(kTxtUnknown));
         return false;
     }
     return true;
@@ -397,14 +403,14 @@ bool TClientTrading::GetSysParams(TSYSParams &SysParams, std::string &ErrMsg)
     const uint8_t *data;
     int32_t len;
     if (!Send(kMsgSysParams, nullptr, 0, code, data, len)) {
-        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
         return false;
     }
     if (code != kMsgSysParams)
         return false;
     TSYSParams fresh;
     if (!fresh.ReadFromBuf(data, ULen(len), true, false)) {
-        ErrMsg = CodeText(kResUnknownError, Gbk(kTxtUnknown));
+        ErrMsg = ErrorText(kResUnknownError, Gbk(kTxtUnknown));
         return false;
     }
     ReplaceItems(SysParams, fresh);
@@ -433,19 +439,19 @@ bool TClientTrading::ChangePassword(const std::string &CustId, uint8_t Kind,
     uint8_t payload[41];
     // A longer id would be cut and could name another account: refuse it.
     if (!BuildPasswordPayload(CustId, Kind, NewDigest, payload)) {
-        ErrMsg = CodeText(kResEncodeError, Gbk(kTxtEncode));
+        ErrMsg = ErrorText(kResEncodeError, Gbk(kTxtEncode));
         return false;
     }
     int16_t code;
     const uint8_t *data;
     int32_t len;
     if (!Send(kMsgPasswordChange, payload, 41, code, data, len)) {
-        ErrMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
         return false;
     }
     if (code == kReplyAccepted)
         return true;
-    ErrMsg = CodeText(ResultCode(data, len), Gbk(kTxtPassword));
+    ErrMsg = ErrorText(ResultCode(data, len), Gbk(kTxtPassword));
     return false;
 }
 
@@ -453,24 +459,24 @@ bool TClientTrading::OrderRequest(int16_t code, const TCustBillItem &bill, std::
 {
     std::vector<uint8_t> buf;
     if (!EncodeRecord(bill, buf)) {
-        errMsg = CodeText(kResEncodeError, Gbk(kTxtEncode));
+        errMsg = ErrorText(kResEncodeError, Gbk(kTxtEncode));
         return false;
     }
     int16_t rc;
     const uint8_t *data;
     int32_t len;
     if (!Send(code, buf.data(), int32_t(buf.size()), rc, data, len)) {
-        errMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        errMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
         return false;
     }
     TTradeResult result;
     if (!TTradeResult::Decode(data, ULen(len), result)) {
-        errMsg = CodeText(kResBadTradeReply, Gbk(kTxtTrade));
+        errMsg = ErrorText(kResBadTradeReply, Gbk(kTxtTrade));
         return false;
     }
     if (rc == kReplyAccepted && result.Done())
         return true;
-    errMsg = CodeText(result.MsgCode, Gbk(kTxtTrade));
+    errMsg = ErrorText(result.MsgCode, Gbk(kTxtTrade));
     return false;
 }
 
@@ -478,11 +484,11 @@ bool TClientTrading::OrderPost(int16_t code, const TCustBillItem &bill, std::str
 {
     std::vector<uint8_t> buf;
     if (!EncodeRecord(bill, buf)) {
-        errMsg = CodeText(kResEncodeError, Gbk(kTxtEncode));
+        errMsg = ErrorText(kResEncodeError, Gbk(kTxtEncode));
         return false;
     }
     if (!m_transport->Post(code, buf.data(), int32_t(buf.size()))) {
-        errMsg = CodeText(kResNoConnection, Gbk(kTxtNoConnection));
+        errMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
         return false;
     }
     return true;

@@ -116,6 +116,9 @@ public:
     // The language-table text of a result code, or `Default` without a table.
     std::string CodeText(int Code, const std::string &Default);
 
+    // The result code behind the last error text an operation gave (or the last login code).
+    int LastCode() const { return m_lastCode; }
+
     // Pushed messages and late replies (the transport's OnTradingData).
     void HandleMessage(int16_t Code, int Len, const uint8_t *Data);
 
@@ -126,6 +129,7 @@ public:
                                      const std::string &NewDigest, uint8_t out[41]);
 
 private:
+    std::string ErrorText(int Code, const std::string &Default);
     bool Send(int16_t code, const void *data, int32_t len, int16_t &revCode,
               const uint8_t *&revData, int32_t &revLen);
     bool OrderRequest(int16_t code, const TCustBillItem &bill, std::string &errMsg);
@@ -137,6 +141,7 @@ private:
     void Connected();
 
     std::unique_ptr<TIPClientTrading> m_transport;
+    int m_lastCode = 0;
 };
 
 } // namespace orv

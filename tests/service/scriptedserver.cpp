@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cstring>
 
@@ -26,10 +27,10 @@ struct TScriptedServer::Client
     TFrameCodec codec{true};
 };
 
-TScriptedServer::TScriptedServer()
+TScriptedServer::TScriptedServer(const std::string &host, int port)
 {
     EnsureQtApp();
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server.listen(QHostAddress(QString::fromStdString(host)), quint16(port));
     QObject::connect(&m_server, &QTcpServer::newConnection, [this] { Accept(); });
 }
 
@@ -95,8 +96,23 @@ void TScriptedServer::Read(Client &c)
         std::vector<uint8_t> frame = EncodeTradingFrame(r.id, a.code, a.payload.data(),
                                                         a.payload.size());
         std::vector<uint8_t> wire = TFrameCodec::BuildFrame(frame.data(), frame.size(), true);
-        c.socket->write(reinterpret_cast<const char *>(wire.data()), qint64(wire.size()));
+        if (a.delayMs <= 0) {
+            Write(c, wire);
+            continue;
+        }
+        QTcpSocket *target = c.socket.get();
+        QTimer::singleShot(a.delayMs, target, [this, target, wire] {
+            for (auto &other : m_clients)
+                if (other->socket.get() == target)
+                    Write(*other, wire);
+        });
     }
+}
+
+void TScriptedServer::Write(Client &c, const std::vector<uint8_t> &wire)
+{
+    if (c.socket->state() == QAbstractSocket::ConnectedState)
+        c.socket->write(reinterpret_cast<const char *>(wire.data()), qint64(wire.size()));
 }
 
 void TScriptedServer::SendFrame(uint32_t id, int16_t code, const std::vector<uint8_t> &payload)

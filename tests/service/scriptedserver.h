@@ -34,13 +34,16 @@ public:
         int16_t code = 0;
         std::vector<uint8_t> payload;
         bool send = true;
+        int delayMs = 0; // answer this much later
     };
     using Script = std::function<Answer(const Request &)>;
 
-    TScriptedServer();
+    // Listens on `host` (an IPv4 loopback address) and `port` (0: any free port).
+    explicit TScriptedServer(const std::string &host = "127.0.0.1", int port = 0);
     ~TScriptedServer();
 
     int Port() const { return m_server.serverPort(); }
+    bool Listening() const { return m_server.isListening(); }
 
     // The answer to a request code (replaces an earlier one). Codes without a script get no
     // answer, except the line test (-1), which is echoed unless AnswerLineTest is false.
@@ -67,6 +70,7 @@ private:
     struct Client;
     void Accept();
     void Read(Client &c);
+    void Write(Client &c, const std::vector<uint8_t> &wire);
 
     QTcpServer m_server;
     std::vector<std::unique_ptr<Client>> m_clients;

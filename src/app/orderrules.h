@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+namespace orv {
+
+class TCustBillItem;
+class TCustomerItem;
+class TProductItem;
+
+// The order rules of the order dialogs, without windows: how an order record is filled from
+// the user's choice and which stop, limit and entry prices are allowed. Shared by the widgets
+// and the command-line client.
+
+// A price that breaks a distance rule: which field, and the boundary it must respect.
+struct TPriceRuleFailure
+{
+    std::string field; // "stop", "limit" or "price"
+    double bound = 0;
+    bool mustBeAbove = false;
+};
+
+// Lots per quantity unit: the customer's UnitSize / 100000.
+double UnitFactor(const TCustomerItem &customer);
+
+// "ES" or "EL" from the entry price: a buy above the ask is a stop entry, a sell above the bid
+// a limit entry (equal prices: buy "EL", sell "ES").
+std::string EntryKind(bool isBuy, double price, double bid, double ask);
+
+// Fills a new market order (entry = false) or entry order (entry = true) as the new-order
+// dialog does. `lots` is the chosen quantity in lots; `stop` and `limit` are prices (0: none).
+// False with `error` when the quantity cannot be expressed (no unit size, too small, too big).
+bool BuildNewOrder(const TProductItem &product, const TCustomerItem &customer, bool isBuy,
+                   double lots, bool entry, double entryPrice, double stop, double limit,
+                   TCustBillItem &order, std::string &error);
+
+// The distance checks of a new order (boundaries inclusive). Market orders: stop, then limit
+// against the market price and StopPips/LimitPips x dUnit. Entry orders: the entry price
+// against the market and HangPips x dUnit, then stop and limit against the entry price and
+// StopPips/LimitPips x point, rounded to the product's decimals. True when every rule holds.
+bool CheckNewOrder(const TProductItem &product, const TCustBillItem &order,
+                   TPriceRuleFailure &failure);
+
+// The closing order of a position: `lots` of it (all that is open when lots <= 0). False with
+// `error` when more than the open quantity is asked for or the quantity cannot be expressed.
+bool BuildCloseOrder(const TCustBillItem &position, const TCustomerItem &customer, double lots,
+                     TCustBillItem &order, std::string &error);
+
+// New stop and limit of an open position: each one that changed and is not 0 must keep its
+// distance from the closing price (PositionStopLimitBound). Stop first, then limit.
+bool CheckPositionStopLimit(const TProductItem &product, const TCustBillItem &position,
+                            double stop, double limit, TPriceRuleFailure &failure);
+
+// Boundaries of a pending order's stop and limit, from its entry price: for a buy the stop
+// must stay at or below OpenPrice - point x StopPips and the limit at or above
+// OpenPrice + point x LimitPips; mirrored for a sell. Rounded to the product's decimals.
+struct TPendingBounds
+{
+    double stopBound = 0;
+    double limitBound = 0;
+    bool stopMustBeAbove = false;
+    bool limitMustBeAbove = false;
+};
+TPendingBounds PendingStopLimitBounds(const TProductItem &product, const TCustBillItem &pending);
+bool CheckPendingStopLimit(const TProductItem &product, const TCustBillItem &pending, double stop,
+                           double limit, TPriceRuleFailure &failure);
+
+// p against a boundary, inclusive: a price typed exactly at the boundary passes even when the
+// boundary itself carries binary rounding noise.
+bool PriceWithinBound(double price, double bound, bool mustBeAbove);
+
+} // namespace orv

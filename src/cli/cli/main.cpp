@@ -1,0 +1,115 @@
+// orvanta-cli: the client core from a shell. Every command prints JSON lines on standard
+// output; a failure prints {"error": text, "code": result code or 0} and exits with 1.
+#include "cli/cli/cliargs.h"
+#include "cli/cli/cliout.h"
+#include "cli/cli/clisession.h"
+#include "cli/cli/commands.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+using namespace orv::cli;
+
+namespace {
+
+const char kUsage[] =
+    "usage: orvanta-cli [options] COMMAND [arguments]\n"
+    "\n"
+    "Connection options:\n"
+    "  --dir DIR        installation directory (Distribution.dst, CntConfig.ini, user.cfg,\n"
+    "                   language files); default: the executable's directory\n"
+    "  --debug          debug start: servers from CntConfig.ini instead of the distribution\n"
+    "  --host H --port P --tick-port Q   override the debug servers (imply --debug)\n"
+    "  --user ID  --type practice|live  --line 0|1|2\n"
+    "The password is read from the first line of standard input (a prompt without echo on a\n"
+    "terminal), never from the command line.\n"
+    "\n"
+    "Commands:\n"
+    "  login                                   log in, print account, products, bills\n"
+    "  quotes [--count N] [--seconds S]        one line per tick\n"
+    "  buy|sell SYMBOL LOTS [--stop P] [--limit P]\n"
+    "  entry buy|sell SYMBOL LOTS PRICE [--stop P] [--limit P]\n"
+    "  close BILLID [LOTS]    modify BILLID [--stop P] [--limit P]    cancel BILLID\n"
+    "  positions | pending\n"
+    "  history --from T --to T    funds --from T --to T [--kind DV]    summary --from T --to T\n"
+    "                                          (T: YYYY-MM-DD or YYYY-MM-DDThh:mm)\n"
+    "  watch [--seconds S]                     every pushed change as an event line\n"
+    "  passwd                                  old and new password on the next input lines\n"
+    "  register --name N --area A --id ID --email E --address A --tel T --mobile M\n"
+    "  make-distribution SOURCE.json OUT.dst   show-distribution FILE.dst\n"
+    "  make-language SOURCE.txt OUT.lng\n";
+
+const char *const kKnownOptions[] = {"dir",   "debug",  "host",    "port",  "tick-port",
+                                     "user",  "type",   "line",    "count", "seconds",
+                                     "stop",  "limit",  "from",    "to",    "kind",
+                                     "name",  "area",   "id",      "email", "address",
+                                     "tel",   "mobile", "help"};
+
+int Run(int argc, char **argv)
+{
+    const TCliArgs args = TCliArgs::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (args.Has("help") || args.command.empty() || args.command == "help") {
+        std::fputs(kUsage, stdout);
+        return args.command.empty() && !args.Has("help") ? 1 : 0;
+    }
+    for (const std::string &name : args.OptionNames())
+        if (std::find(std::begin(kKnownOptions), std::end(kKnownOptions), name) ==
+            std::end(kKnownOptions))
+            throw CliError{"unknown option --" + name, 0};
+
+    // Installation files need no server and no event loop.
+    if (args.command == "make-distribution")
+        return CmdMakeDistribution(args);
+    if (args.command == "show-distribution")
+        return CmdShowDistribution(args);
+    if (args.command == "make-language")
+        return CmdMakeLanguage(args);
+
+    using Command = std::function<int(TCliSession &, const TCliArgs &)>;
+    const std::map<std::string, Command> commands = {
+        {"login", CmdLogin},
+        {"positions", CmdPositions},
+        {"pending", CmdPending},
+        {"history", CmdHistory},
+        {"funds", CmdFunds},
+        {"summary", CmdSummary},
+        {"quotes", CmdQuotes},
+        {"watch", CmdWatch},
+        {"passwd", CmdPasswd},
+        {"buy", [](TCliSession &s, const TCliArgs &a) { return CmdMarket(s, a, true); }},
+        {"sell", [](TCliSession &s, const TCliArgs &a) { return CmdMarket(s, a, false); }},
+        {"entry", CmdEntry},
+        {"close", CmdClose},
+        {"modify", CmdModify},
+        {"cancel", CmdCancel},
+    };
+    const bool registering = args.command == "register";
+    auto it = commands.find(args.command);
+    if (!registering && it == commands.end())
+        throw CliError{"unknown command \"" + args.command + "\" (see --help)", 0};
+
+    QCoreApplication app(argc, argv);
+    TCliSession session(args);
+    if (registering)
+        return CmdRegister(session, args);
+    session.Open();
+    return it->second(session, args);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const CliError &e) {
+        PrintError(e.text, e.code);
+    } catch (const std::exception &e) {
+        PrintError(e.what(), 0);
+    }
+    return 1;
+}
