@@ -24,6 +24,7 @@ TCollectionItemEx *TCollectionEx::Add()
 {
     LockGuard guard(*this);
     m_items.push_back(m_factory());
+    ++m_version;
     return m_items.back().get();
 }
 
@@ -33,6 +34,7 @@ TCollectionItemEx *TCollectionEx::Insert(int index)
     if (index < 0 || index > Count())
         throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
     auto it = m_items.insert(m_items.begin() + index, m_factory());
+    ++m_version;
     return it->get();
 }
 
@@ -40,6 +42,7 @@ TCollectionItemEx *TCollectionEx::Append(std::unique_ptr<TCollectionItemEx> item
 {
     LockGuard guard(*this);
     m_items.push_back(std::move(item));
+    ++m_version;
     return m_items.back().get();
 }
 
@@ -49,12 +52,14 @@ void TCollectionEx::Delete(int index)
     if (index < 0 || index >= Count())
         throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
     m_items.erase(m_items.begin() + index);
+    ++m_version;
 }
 
 void TCollectionEx::Clear()
 {
     LockGuard guard(*this);
     m_items.clear();
+    ++m_version;
 }
 
 void TCollectionEx::LoadFromFile()
@@ -81,8 +86,10 @@ bool TCollectionEx::SaveToFile()
 bool TCollectionEx::ReadFromBuf(const uint8_t *buf, uint32_t len, bool clear, bool insertFirst)
 {
     LockGuard guard(*this);
-    if (clear)
+    if (clear) {
         m_items.clear();
+        ++m_version;
+    }
     bool result = true;
     uint32_t consumed = 0;
     while (consumed < len) {

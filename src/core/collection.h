@@ -40,6 +40,9 @@ public:
     void Clear();
     // A fresh item of the list's class, not in the list.
     std::unique_ptr<TCollectionItemEx> NewItem() const { return m_factory(); }
+    // Changes with every addition, removal or clearing of items (not with changes inside an
+    // item), so that a derived list can keep lookup tables over its items.
+    uint64_t Version() const { return m_version; }
 
     void Lock() const { m_lock.lock(); }
     void Unlock() const { m_lock.unlock(); }
@@ -66,7 +69,9 @@ public:
     virtual void UpdateTick(const TTickRecord &tick);
 
 protected:
+    // Code that changes m_items directly bumps m_version.
     std::vector<std::unique_ptr<TCollectionItemEx>> m_items;
+    uint64_t m_version = 0;
 
 private:
     ItemFactory m_factory;

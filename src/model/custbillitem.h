@@ -13,28 +13,31 @@ class TCustBillItem : public TRecord<TCustBillItem>
 public:
     static constexpr const char *kClassName = "TCustBillItem";
 
-    int32_t FId = 0;
-    std::string BillId;
-    std::string CustId;
+    // Members are laid out with the ones every tick touches first (revaluation and the account
+    // sums); the field table below gives the record's declared field order.
     std::string Symbol;
+    std::string CustId;
     int32_t itype = 0; // 0 = sell, 1 = buy
-    std::string stype; // "MO", "ES", "EL", "CT"
-    int32_t Qty = 0;
-    int32_t CloseQty = 0;
-    double dUnit = 0;
-    int32_t UnitSize = 0;
     int32_t Amount = 0;
     int32_t CloseAmount = 0;
+    int32_t Qty = 0;
+    int32_t CloseQty = 0;
+    int32_t pips = 0;
     double OpenPrice = 0;
+    double ClosePrice = 0;
+    double dUnit = 0;
+    double MTMpl = 0;
+    double Prms = 0;
+    double Comm = 0;
+    double usedMrg = 0;
+    int32_t State = 0;
+    int32_t FId = 0;
+    std::string BillId;
+    std::string stype; // "MO", "ES", "EL", "CT"
+    int32_t UnitSize = 0;
+    int32_t Leverage = 0;
     double Stop = 0;
     double Limit = 0;
-    double ClosePrice = 0;
-    int32_t pips = 0;
-    double Comm = 0;
-    double Prms = 0;
-    double MTMpl = 0;
-    int32_t Leverage = 0;
-    double usedMrg = 0;
     double Price = 0;
     double dtOpen = 0;
     int32_t StopMPips = 0;
@@ -43,7 +46,6 @@ public:
     double ReOpenDt = 0;
     double validDt = 0;
     std::string RefBillId;
-    int32_t State = 0;
     int32_t reserved_1 = 0;
     int32_t reserved_2 = 0;
     std::string reserved_3;

@@ -5,6 +5,7 @@
 #include "model/producthelpers.h"
 #include "model/products.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace orv {
@@ -52,6 +53,38 @@ bool TCustBills::FindBill(const std::string &BillId, TCustBillItem *&Bill) const
     return Bill != nullptr;
 }
 
+const std::vector<TCustBills::TBillGroup> &TCustBills::Groups() const
+{
+    EnsureGroups();
+    return m_groups;
+}
+
+uint64_t TCustBills::IndexStamp() const
+{
+    EnsureGroups();
+    return m_groupsStamp;
+}
+
+void TCustBills::EnsureGroups() const
+{
+    if (m_groupsVersion == Version() && m_groupsEdit == m_editSerial)
+        return;
+    static std::atomic<uint64_t> s_stamps{0};
+    m_groups.clear();
+    ForEachBill([&](TCustBillItem &bill) {
+        for (TBillGroup &g : m_groups) {
+            if (SameText(g.Symbol, bill.Symbol)) {
+                g.Bills.push_back(&bill);
+                return;
+            }
+        }
+        m_groups.push_back({bill.Symbol, {&bill}, 0});
+    });
+    m_groupsVersion = Version();
+    m_groupsEdit = m_editSerial;
+    m_groupsStamp = ++s_stamps;
+}
+
 void TCustBills::DeleteBill(const std::string &BillId)
 {
     for (int i = Count() - 1; i >= 0; --i) {
@@ -69,14 +102,17 @@ void TCustBills::Recalc(TCustBillItem &Bill)
     TProductItem *product = nullptr;
     if (!Products->FindProduct(Bill.Symbol, product))
         return;
-    if (Revalue(Bill, *product))
+    if (Revalue(Bill, *product)) {
         Changed = true;
+        ++m_editSerial;
+    }
 }
 
 void TCustBills::Merge(const TCustBills &IncomingBills)
 {
     LockGuard guard(*this);
     LockGuard incomingGuard(IncomingBills);
+    ++m_editSerial;
     const int state = ListState();
     for (int i = 0; i < IncomingBills.Count(); ++i) {
         const TCustBillItem &incoming = *IncomingBills.At(i);
@@ -108,30 +144,58 @@ void TCustBills::UpdateTick(const TTickRecord &Tick, bool &changedOut)
     Changed = false;
     if (!Products)
         return;
-    const std::string symbol = Tick.SymbolText();
+    const std::string_view symbol = Tick.SymbolView();
     TProductItem *product = nullptr;
-    if (!Products->FindProduct(symbol, product))
+    if (!Products->FindProduct(std::string(symbol), product))
+        return;
+
+    // The lock also covers rebuilding the groups.
+    LockGuard guard(*this);
+    EnsureGroups();
+    TBillGroup *group = nullptr;
+    for (TBillGroup &g : m_groups) {
+        if (SameText(g.Symbol, symbol)) {
+            group = &g;
+            break;
+        }
+    }
+    if (!group)
         return;
 
     if (m_isPending) {
         // The price at which each order would open: the bid for a sell, the ask for a buy.
-        const double forSell = product->Bid;
-        const double forBuy = product->Ask;
-        for (int i = 0; i < Count(); ++i) {
-            TCustBillItem *bill = At(i);
+        for (TCustBillItem *bill : group->Bills) {
             if (SameText(bill->Symbol, symbol))
-                bill->ClosePrice = bill->itype == 1 ? forBuy : forSell;
+                bill->ClosePrice = bill->itype == 1 ? product->Ask : product->Bid;
+            else
+                ++m_editSerial;
         }
         return;
     }
 
-    LockGuard guard(*this);
-    for (int i = 0; i < Count(); ++i) {
-        TCustBillItem *bill = At(i);
-        if (SameText(bill->Symbol, symbol) && Revalue(*bill, *product))
-            changedOut = true;
+    bool changed = false;
+    bool stale = false;
+    for (TCustBillItem *bill : group->Bills) {
+        // A symbol changed in place without Modified() is not revalued with another's price;
+        // the groups are rebuilt before the next tick.
+        if (!SameText(bill->Symbol, symbol))
+            stale = true;
+        else if (Revalue(*bill, *product))
+            changed = true;
     }
-    Changed = changedOut;
+    if (stale)
+        ++m_editSerial;
+    if (changed)
+        group->TickSerial = ++m_tickSerial;
+    changedOut = changed;
+    Changed = changed;
+}
+
+bool TCustBills::ReadFromBuf(const uint8_t *buf, uint32_t len, bool clear, bool insertFirst)
+{
+    LockGuard guard(*this);
+    ++m_editSerial;
+    return TCollectionOf<TCustBillItem>::ReadFromBuf(buf, len, clear, insertFirst);
 }
 
 bool TCustBills::SaveToDataSet(TMemDataSet *dataset)

@@ -15,6 +15,11 @@ class TSYSParams;
 
 // Open positions (IsPending false, bill state 1) or pending orders (IsPending true, state 2).
 // Ticks revalue open positions; pending orders only follow the price they would open at.
+//
+// A tick only concerns the bills of its symbol, so the list keeps its bills grouped by symbol
+// and rebuilds the groups after every change of the list (items added, removed or cleared,
+// Merge, Recalc, ReadFromBuf). Code that changes a listed bill's fields in place (rather than
+// through Merge) calls Modified() afterwards.
 class TCustBills : public TCollectionOf<TCustBillItem>
 {
 public:
@@ -42,14 +47,49 @@ public:
     void UpdateTick(const TTickRecord &Tick) override;
     void UpdateTick(const TTickRecord &Tick, bool &Changed);
 
+    bool ReadFromBuf(const uint8_t *buf, uint32_t len, bool clear, bool insertFirst) override;
     // As the base, and a report column named "LIMIT_" receives the bill's Limit.
     bool SaveToDataSet(TMemDataSet *dataset) override;
+
+    // Bills of one symbol (letter case ignored) in list order, and the serial of the last tick
+    // that revalued them.
+    struct TBillGroup
+    {
+        std::string Symbol;
+        std::vector<TCustBillItem *> Bills;
+        uint64_t TickSerial = 0;
+    };
+    // The groups in order of their first bill. Valid until the list changes; the caller holds
+    // the lock.
+    const std::vector<TBillGroup> &Groups() const;
+    // Changes whenever the groups are rebuilt, that is after any change other than a tick's
+    // revaluation; unique across all lists, so a cache keyed by it cannot mistake one list
+    // for another.
+    uint64_t IndexStamp() const;
+    // Bills were changed in place.
+    void Modified() { ++m_editSerial; }
+
+    // Calls f(bill) for every bill in list order; the caller holds the lock when needed.
+    template <class F>
+    void ForEachBill(F &&f) const
+    {
+        for (const auto &item : m_items)
+            f(*static_cast<TCustBillItem *>(item.get()));
+    }
 
     static const std::vector<TReportColumn> &ReportColumns();
     static void DefineFields(TMemDataSet &defs) { DefineReportColumns(defs, ReportColumns()); }
 
 private:
+    void EnsureGroups() const;
+
     bool m_isPending;
+    uint64_t m_editSerial = 0;
+    uint64_t m_tickSerial = 0;
+    mutable std::vector<TBillGroup> m_groups;
+    mutable uint64_t m_groupsVersion = ~uint64_t(0);
+    mutable uint64_t m_groupsEdit = ~uint64_t(0);
+    mutable uint64_t m_groupsStamp = 0;
 };
 
 } // namespace orv

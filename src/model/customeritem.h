@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orv {
 
 class TCustBills;
+class TCustBillItem;
 
 // The trading account. Balance and MC come from the server; equity, margin use and the other
 // figures marked "computed" are derived from the account's open positions (and, when pending
@@ -80,12 +82,66 @@ public:
 
     // Recomputes the account figures from the bills of this account.
     void Recompute(bool IncludePending);
-    // Recomputes (without pending orders) when a tick revalued either bill list.
+    // Recomputes (without pending orders) when a tick revalued either bill list. While the
+    // lists have only been revalued by ticks since the last computation, only the floating
+    // results of the symbols that ticked are summed again. Each call also compares 32 bills
+    // with what was last read from them, so that a bill changed in place without
+    // TCustBills::Modified() still leads to a full computation within (bills / 32) calls.
     void RecomputeIfChanged();
     // Equity over used margin in percent, 0 when no margin is used.
     virtual double RiskRatio() const;
     double LotsPerUnit() const { return UnitSize / 100000.0; }
 
+private:
+    // What the last computation read from one bill.
+    struct TBillSnap
+    {
+        const TCustBillItem *Bill = nullptr;
+        bool Mine = false; // a bill of this account
+        double MTMpl = 0;
+        double Prms = 0;
+        double Comm = 0;
+        double usedMrg = 0;
+        int32_t Amount = 0;
+        int32_t CloseAmount = 0;
+        int32_t Qty = 0;
+        int32_t CloseQty = 0;
+    };
+    // The floating result of this account's bills of one symbol group.
+    struct TGroupPart
+    {
+        uint64_t TickSerial = 0;
+        double MTMpl = 0;
+        std::vector<uint32_t> Mine; // indices into Snaps
+    };
+    struct TRecomputeCache
+    {
+        const TCustBills *Bills = nullptr;
+        const TCustBills *PendBills = nullptr;
+        uint64_t BillsStamp = 0;
+        uint64_t PendStamp = 0;
+        bool Valid = false;
+        bool PendCounted = false;
+        std::string CustId;
+        std::vector<TBillSnap> Snaps; // open positions by group, then pending orders
+        std::vector<TGroupPart> Parts;
+        size_t Cursor = 0; // next snapshot to compare with its bill
+        int Trades = 0;
+        int PendTrades = 0;
+        double Prms = 0;
+        double Comm = 0;
+        double Margin = 0;
+        double PendMargin = 0;
+        int64_t Amount = 0;
+        int64_t Qty = 0;
+    };
+    bool CacheUsable() const;
+    bool SnapshotsHold(size_t count);
+    void Publish(bool includePending);
+
+    TRecomputeCache m_cache;
+
+public:
     static void DeclareFields(FieldTableBuilder<TCustomerItem> &f)
     {
         using T = TCustomerItem;

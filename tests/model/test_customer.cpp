@@ -163,3 +163,220 @@ TEST(Customer, LotsPerUnit)
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+// Account figures straight from the definition, for comparison with the incremental path.
+struct Reference
+{
+    double equity = 0, margin = 0, mtm = 0;
+    int trades = 0, amount = 0;
+};
+
+Reference Expected(const TCustomerItem &c, const TCustBills &open, const TCustBills &pending)
+{
+    Reference r;
+    double p = 0, k = 0;
+    for (int i = 0; i < open.Count(); ++i) {
+        const TCustBillItem *b = open.At(i);
+        if (b->CustId != c.CustId)
+            continue;
+        ++r.trades;
+        r.mtm += b->MTMpl;
+        p += b->Prms;
+        k += b->Comm;
+        r.margin += b->usedMrg;
+        r.amount += b->Amount - b->CloseAmount;
+    }
+    if (c.PendingUsesMargin) {
+        for (int i = 0; i < pending.Count(); ++i) {
+            if (pending.At(i)->CustId == c.CustId) {
+                ++r.trades;
+                r.margin += pending.At(i)->usedMrg;
+            }
+        }
+    }
+    r.equity = c.Balance + p + k + r.mtm - c.MC;
+    return r;
+}
+
+// Ticks, pushes, list rebuilds and in-place edits in a random mix: after each tick the
+// incremental recomputation agrees with the definition.
+TEST(CustomerIncremental, AgreesWithFullComputationUnderRandomChanges)
+{
+    TProducts products;
+    const char *symbols[] = {"EURUSD", "GBPUSD", "USDJPY", "XAUUSD"};
+    for (const char *s : symbols) {
+        TProductItem *p = products.AppendCopy(test::Product(s, 1, 4, 0.0001));
+        p->Rate = 1;
+    }
+    TCustBills open(false), pending(true);
+    open.Products = &products;
+    pending.Products = &products;
+    TCustomerItem cust;
+    cust.CustId = "C1";
+    cust.Balance = 5000;
+    cust.MC = 10;
+    cust.Bills = &open;
+    cust.PendBills = &pending;
+
+    uint32_t seed = 12345;
+    auto rnd = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    int nextId = 0;
+    auto newBill = [&](int state) {
+        TCustBillItem b = test::Bill("B" + std::to_string(nextId++), symbols[rnd(4)],
+                                     int(rnd(2)), 1 + rnd(100) / 100.0, 1000 * int(1 + rnd(50)),
+                                     state, rnd(5) == 0 ? "C2" : "C1");
+        b.usedMrg = rnd(1000);
+        b.Prms = -double(rnd(10));
+        b.Comm = -double(rnd(10));
+        return b;
+    };
+    for (int i = 0; i < 40; ++i)
+        open.AppendCopy(newBill(1));
+    for (int i = 0; i < 10; ++i)
+        pending.AppendCopy(newBill(2));
+    cust.Recompute(false);
+
+    for (int step = 0; step < 3000; ++step) {
+        switch (rnd(12)) {
+        case 0: { // a push: new, replaced and closed bills
+            TCustBills incoming;
+            incoming.AppendCopy(newBill(1));
+            TCustBillItem changed = *open.At(int(rnd(uint32_t(open.Count()))));
+            changed.usedMrg += 5;
+            incoming.AppendCopy(changed);
+            TCustBillItem closed = *open.At(int(rnd(uint32_t(open.Count()))));
+            closed.State = 3;
+            incoming.AppendCopy(closed);
+            open.Merge(incoming);
+            break;
+        }
+        case 1: // a list replaced item by item
+            open.Delete(int(rnd(uint32_t(open.Count()))));
+            open.AppendCopy(newBill(1));
+            break;
+        case 2: { // edited in place and announced
+            TCustBillItem *b = open.At(int(rnd(uint32_t(open.Count()))));
+            b->CustId = b->CustId == "C1" ? "C2" : "C1";
+            b->Prms -= 1;
+            open.Modified();
+            break;
+        }
+        case 3:
+            cust.PendingUsesMargin = !cust.PendingUsesMargin;
+            break;
+        case 4:
+            pending.AppendCopy(newBill(2));
+            break;
+        default: {
+            const char *s = symbols[rnd(4)];
+            const double bid = 1 + rnd(1000) / 1000.0;
+            products.UpdateTick(test::Tick(s, bid, bid + 0.0002));
+            open.UpdateTick(test::Tick(s, bid, bid + 0.0002));
+            pending.UpdateTick(test::Tick(s, bid, bid + 0.0002));
+            cust.RecomputeIfChanged();
+            if (!cust.Recomputed)
+                break;
+            const Reference r = Expected(cust, open, pending);
+            ASSERT_NEAR(cust.Equity, r.equity, 1e-6) << "step " << step;
+            ASSERT_NEAR(cust.MTMpl, r.mtm, 1e-6) << "step " << step;
+            ASSERT_NEAR(cust.usedMrg, r.margin, 1e-6) << "step " << step;
+            ASSERT_EQ(cust.OpenTrades, r.trades) << "step " << step;
+            ASSERT_EQ(cust.Amount, r.amount) << "step " << step;
+        }
+        }
+    }
+}
+
+TEST(CustomerIncremental, PendingMarginOfAnExplicitRecomputeDoesNotLinger)
+{
+    TProducts products;
+    products.AppendCopy(test::Product("EURUSD", 1, 4, 0.0001))->Rate = 1;
+    TCustBills open(false), pending(true);
+    open.Products = &products;
+    TCustomerItem cust;
+    cust.CustId = "C1";
+    cust.Bills = &open;
+    cust.PendBills = &pending;
+    open.AppendCopy(test::Bill("B1", "EURUSD", 1, 1.2, 1000))->usedMrg = 100;
+    pending.AppendCopy(test::Bill("P1", "EURUSD", 1, 1.1, 1000, 2))->usedMrg = 50;
+
+    cust.Recompute(true);
+    EXPECT_EQ(cust.usedMrg, 150);
+    products.UpdateTick(test::Tick("EURUSD", 1.21, 1.2102));
+    open.UpdateTick(test::Tick("EURUSD", 1.21, 1.2102));
+    cust.RecomputeIfChanged();
+    EXPECT_TRUE(cust.Recomputed);
+    EXPECT_EQ(cust.usedMrg, 100);
+    EXPECT_EQ(cust.OpenTrades, 1);
+    EXPECT_NEAR(cust.MTMpl, 10, 1e-9);
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+// A large book whose bills are edited in place: announced edits count at the next tick,
+// unannounced ones within one pass of the comparison over all bills.
+TEST(CustomerIncremental, InPlaceEditsAreNoticed)
+{
+    TProducts products;
+    products.AppendCopy(test::Product("EURUSD", 1, 4, 0.0001))->Rate = 1;
+    products.AppendCopy(test::Product("GBPUSD", 1, 4, 0.0001))->Rate = 1;
+    TCustBills open(false), pending(true);
+    open.Products = &products;
+    pending.Products = &products;
+    for (int i = 0; i < 1000; ++i)
+        open.AppendCopy(test::Bill("B" + std::to_string(i), i % 2 ? "EURUSD" : "GBPUSD", 1, 1, 1000));
+    TCustomerItem cust;
+    cust.CustId = "C1";
+    cust.Bills = &open;
+    cust.PendBills = &pending;
+    cust.Recompute(false);
+    ASSERT_EQ(cust.OpenTrades, 1000);
+
+    auto tick = [&] {
+        products.UpdateTick(test::Tick("EURUSD", 1.1, 1.1002));
+        open.UpdateTick(test::Tick("EURUSD", 1.1, 1.1002));
+        cust.RecomputeIfChanged();
+        ASSERT_TRUE(cust.Recomputed);
+    };
+    tick();
+    const double before = cust.Prms;
+
+    open.At(998)->Prms -= 7; // a GBPUSD bill: no tick touches it
+    open.Modified();
+    tick();
+    EXPECT_DOUBLE_EQ(cust.Prms, before - 7);
+
+    open.At(500)->Prms -= 3; // not announced
+    open.At(700)->CustId = "C2";
+    int ticks = 0;
+    while (cust.OpenTrades != 999 && ticks < 100) {
+        tick();
+        ++ticks;
+    }
+    EXPECT_LE(ticks, 1000 / 32 + 1);
+    EXPECT_DOUBLE_EQ(cust.Prms, before - 10);
+
+    // A symbol changed in place is no longer revalued with its old product's price and is
+    // regrouped before the next tick of its own symbol.
+    TCustBillItem *moved = open.At(1); // EURUSD
+    moved->Symbol = "GBPUSD";
+    const double mtm = moved->MTMpl;
+    tick();
+    EXPECT_EQ(moved->MTMpl, mtm);
+    products.UpdateTick(test::Tick("GBPUSD", 1.5, 1.5002));
+    open.UpdateTick(test::Tick("GBPUSD", 1.5, 1.5002));
+    EXPECT_NEAR(moved->MTMpl, 500, 1e-6);
+}
+
+} // namespace
+} // namespace orv
