@@ -139,8 +139,7 @@ void TTickContainer::ProcessTick(TTickRecord Tick)
     if (Tick.Bid == 0)
         return;
     if (!std::isfinite(Tick.Bid) || !std::isfinite(Tick.Ask)) {
-        WriteLog("TTickContainer.ProcessTick  invalid price, tick dropped: " +
-                 Tick.SymbolText());
+        WriteLog("TTickContainer.ProcessTick  invalid price, tick dropped: " + Tick.SymbolText());
         return;
     }
 
@@ -160,8 +159,7 @@ void TTickContainer::DoUpdateTick(const TTickRecord &Tick, const std::string &)
 {
     std::lock_guard guard(m_observerLock);
     const int outer = m_dispatchPos;
-    for (m_dispatchPos = 0; m_dispatchPos < int(m_observers.size()) && m_active;
-         ++m_dispatchPos) {
+    for (m_dispatchPos = 0; m_dispatchPos < int(m_observers.size()) && m_active; ++m_dispatchPos) {
         TCollectionEx *observer = m_observers[size_t(m_dispatchPos)];
         try {
             observer->UpdateTick(Tick);

@@ -55,8 +55,8 @@ public:
     // Stamps one tick with the local clock, stores it with its symbol's entry and fans it out.
     // Ticks with a zero or non-finite price or an unregistered symbol are dropped.
     void ProcessTick(TTickRecord Tick);
-
-protected:
+    // Hands the tick to every observer in registration order while the feed is active; an
+    // observer that throws is logged with its class name and the others still get the tick.
     virtual void DoUpdateTick(const TTickRecord &Tick, const std::string &DSymbol);
 
 private:

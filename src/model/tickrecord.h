@@ -13,13 +13,13 @@ namespace orv {
 #pragma pack(push, 1)
 struct TTickRecord
 {
-    char Symbol[8] = {};  // ANSI, NUL-padded; the text ends at the first NUL or after 8 bytes
+    char Symbol[8] = {}; // ANSI, NUL-padded; the text ends at the first NUL or after 8 bytes
     double Bid = 0;
     double Ask = 0;
-    double High = 0;      // carried, not interpreted
-    double Low = 0;       // carried, not interpreted
-    uint32_t Time = 0;    // Unix seconds; replaced on arrival by the client's own clock
-    uint8_t Flag = 0;     // passed on unchanged
+    double High = 0;   // carried, not interpreted
+    double Low = 0;    // carried, not interpreted
+    uint32_t Time = 0; // Unix seconds; replaced on arrival by the client's own clock
+    uint8_t Flag = 0;  // passed on unchanged
 
     std::string SymbolText() const { return std::string(SymbolView()); }
     std::string_view SymbolView() const

@@ -18,9 +18,9 @@ struct LogCapture
     LogCapture()
     {
         SetLogFileName("/dev/null");
-        SetLogSink([](std::string_view m, void *c) {
-            static_cast<LogCapture *>(c)->lines.emplace_back(m);
-        }, this);
+        SetLogSink([](std::string_view m,
+                      void *c) { static_cast<LogCapture *>(c)->lines.emplace_back(m); },
+                   this);
     }
     ~LogCapture()
     {

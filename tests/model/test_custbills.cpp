@@ -1,11 +1,11 @@
 #include "modeltest.h"
 
 #include "core/dataset.h"
+#include "model/companys.h"
 #include "model/custbills.h"
 #include "model/custfunds.h"
 #include "model/custfundsumms.h"
 #include "model/custhistorys.h"
-#include "model/companys.h"
 #include "model/customers.h"
 #include "model/products.h"
 

@@ -22,8 +22,8 @@ protected:
         cust.Bills = &open;
         cust.PendBills = &pending;
     }
-    TCustBillItem *AddOpen(const char *id, const char *custId, double mtm, double prms,
-                           double comm, double mrg, int amount, int closeAmount)
+    TCustBillItem *AddOpen(const char *id, const char *custId, double mtm, double prms, double comm,
+                           double mrg, int amount, int closeAmount)
     {
         TCustBillItem *b = open.AppendCopy(Bill(id, "EURUSD", 1, 1.2, amount, 1, custId));
         b->MTMpl = mtm;
@@ -112,7 +112,7 @@ TEST_F(CustomerTest, PendingOrdersCountOnlyWhenTheyCarryMargin)
 TEST_F(CustomerTest, RiskRatioRoundsEquityFirst)
 {
     cust.usedMrg = 3;
-    cust.Equity = 1.004;   // 1.00 / 3 x 100 = 33.33
+    cust.Equity = 1.004; // 1.00 / 3 x 100 = 33.33
     EXPECT_DOUBLE_EQ(cust.RiskRatio(), 33.33);
     cust.Equity = -50;
     cust.usedMrg = 200;
@@ -228,9 +228,9 @@ TEST(CustomerIncremental, AgreesWithFullComputationUnderRandomChanges)
     };
     int nextId = 0;
     auto newBill = [&](int state) {
-        TCustBillItem b = test::Bill("B" + std::to_string(nextId++), symbols[rnd(4)],
-                                     int(rnd(2)), 1 + rnd(100) / 100.0, 1000 * int(1 + rnd(50)),
-                                     state, rnd(5) == 0 ? "C2" : "C1");
+        TCustBillItem b = test::Bill("B" + std::to_string(nextId++), symbols[rnd(4)], int(rnd(2)),
+                                     1 + rnd(100) / 100.0, 1000 * int(1 + rnd(50)), state,
+                                     rnd(5) == 0 ? "C2" : "C1");
         b.usedMrg = rnd(1000);
         b.Prms = -double(rnd(10));
         b.Comm = -double(rnd(10));
@@ -334,7 +334,8 @@ TEST(CustomerIncremental, InPlaceEditsAreNoticed)
     open.Products = &products;
     pending.Products = &products;
     for (int i = 0; i < 1000; ++i)
-        open.AppendCopy(test::Bill("B" + std::to_string(i), i % 2 ? "EURUSD" : "GBPUSD", 1, 1, 1000));
+        open.AppendCopy(
+            test::Bill("B" + std::to_string(i), i % 2 ? "EURUSD" : "GBPUSD", 1, 1, 1000));
     TCustomerItem cust;
     cust.CustId = "C1";
     cust.Bills = &open;

@@ -127,8 +127,8 @@ TEST(SysParamsZone, LocalStandardZoneInWholeHoursWithoutDaylightSaving)
         int hours;
     } cases[] = {
         {"UTC0", 0},
-        {"IST-5:30", 5},                             // +05:30 truncates to 5
-        {"EST5EDT,M3.2.0,M11.1.0", -5},              // daylight saving never applied
+        {"IST-5:30", 5},                // +05:30 truncates to 5
+        {"EST5EDT,M3.2.0,M11.1.0", -5}, // daylight saving never applied
         {"NST3:30NDT,M3.2.0,M11.1.0", -3},
         {"CST-8", 8},
     };

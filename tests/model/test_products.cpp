@@ -57,7 +57,7 @@ TEST_F(ProductsTest, FactorsByQuotationType)
     EXPECT_DOUBLE_EQ(jpy->Rate, 0.0091); // 1 / 110.16 to 4 decimals
     EXPECT_EQ(jpy->MRate, 1.0);
 
-    EXPECT_DOUBLE_EQ(cross->Rate, 1.3);    // bid of the profit reference
+    EXPECT_DOUBLE_EQ(cross->Rate, 1.3);     // bid of the profit reference
     EXPECT_DOUBLE_EQ(cross->MRate, 1.1001); // mid of the margin reference
 
     // Exact binary halves go to the even neighbour.
@@ -165,9 +165,8 @@ TEST(RoundToDecimals, HalvesToEvenAndPassesNonFinite)
         int decimals;
         double expected;
     } cases[] = {
-        {0.125, 2, 0.12},     {0.375, 2, 0.38},  {2.5, 0, 2},         {3.5, 0, 4},
-        {-2.5, 0, -2},        {1.234567, 4, 1.2346}, {25, -1, 20},
-        {35, -1, 40},         {1e300, 10, 1e300},
+        {0.125, 2, 0.12},      {0.375, 2, 0.38}, {2.5, 0, 2},  {3.5, 0, 4},        {-2.5, 0, -2},
+        {1.234567, 4, 1.2346}, {25, -1, 20},     {35, -1, 40}, {1e300, 10, 1e300},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(RoundToDecimals(c.x, c.decimals), c.expected) << c.x << " " << c.decimals;

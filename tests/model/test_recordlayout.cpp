@@ -3,20 +3,20 @@
 // positions here are written down independently of the sort rule, so a wrong rule or a
 // misspelt field name shows up as a mismatch.
 
-#include "model/productitem.h"
-#include "model/compparamitem.h"
-#include "model/sysparamitem.h"
-#include "model/custbillitem.h"
-#include "model/custbill_query.h"
-#include "model/customeritem.h"
 #include "model/companyitem.h"
-#include "model/custtradelogitem.h"
-#include "model/custhistoryitem.h"
+#include "model/compparamitem.h"
+#include "model/custbill_query.h"
+#include "model/custbillitem.h"
 #include "model/custfund_query.h"
 #include "model/custfunditem.h"
 #include "model/custfundsummitem.h"
+#include "model/custhistoryitem.h"
+#include "model/customeritem.h"
+#include "model/custtradelogitem.h"
 #include "model/mailitem.h"
+#include "model/productitem.h"
 #include "model/symbolticks.h"
+#include "model/sysparamitem.h"
 
 #include <gtest/gtest.h>
 
@@ -114,11 +114,16 @@ const RecordLayout kLayouts[] = {
 char KindLetter(FieldKind k)
 {
     switch (k) {
-    case FieldKind::Int32: return 'I';
-    case FieldKind::Double: return 'D';
-    case FieldKind::DateTime: return 'T';
-    case FieldKind::String: return 'S';
-    default: return '?';
+    case FieldKind::Int32:
+        return 'I';
+    case FieldKind::Double:
+        return 'D';
+    case FieldKind::DateTime:
+        return 'T';
+    case FieldKind::String:
+        return 'S';
+    default:
+        return '?';
     }
 }
 

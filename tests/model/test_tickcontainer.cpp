@@ -173,7 +173,7 @@ TEST_F(TickContainerTest, MalformedFramesAndTicksAreDropped)
     feed.handler(kTickFeedMsgCode, bytes.data(), 100);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"TTickContainer.OnIPClientRecvDataX  Failed"}));
 
-    Frame({Tick("EURUSD", 1.1, 1.1002)}, 402);     // another message
+    Frame({Tick("EURUSD", 1.1, 1.1002)}, 402);       // another message
     feed.handler(kTickFeedMsgCode, bytes.data(), 0); // empty payload
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -219,8 +219,8 @@ TEST_F(TickContainerTest, ObserversInRegistrationOrderSurvivingAFailure)
     LogCapture log;
     ticks.ProcessTick(Tick("EURUSD", 1.1, 1.1002));
     EXPECT_EQ(order, (std::vector<std::string>{"A:EURUSD", "B:EURUSD", "C:EURUSD"}));
-    EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"!!! Except TTickContainer.DoUpdateTick  TRecordingObserver"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "!!! Except TTickContainer.DoUpdateTick  TRecordingObserver"}));
 
     ticks.RemoveObserver(&a);
     order.clear();
