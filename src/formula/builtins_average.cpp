@@ -76,7 +76,7 @@ bool Ma(TGS &gs, const std::string &result, const std::string &, const Args &arg
     int N = 0;
     if (!SeriesAndLength(gs, args, x, N))
         return false;
-    MaInto(x.data, x.count, N, gs.BeginResult(x.count));
+    MaInto(x.data, x.count, N, gs.BeginResult(x.count, N <= 0));
     gs.CommitResult(result);
     return true;
 }
@@ -88,7 +88,7 @@ bool Ema(TGS &gs, const std::string &result, const std::string &, const Args &ar
     if (!SeriesAndLength(gs, args, x, N))
         return false;
     const int n = x.count;
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, N < 1);
     if (N >= 1 && n > 0) {
         y[0] = x.data[0];
         for (int i = 1; i < n; ++i) {
@@ -118,7 +118,7 @@ bool Sma(TGS &gs, const std::string &result, const std::string &, const Args &ar
     const int N = TruncInt(nv);
     const int n = xs->Count();
     const double *x = xs->Data();
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, N == 0);
     if (N != 0 && n > 0) {
         y[0] = x[0] / N;
         for (int i = 1; i < n; ++i)
@@ -135,7 +135,7 @@ bool Dma(TGS &gs, const std::string &result, const std::string &, const Args &ar
     if (!ConstArg(gs, args, 1, a) || !SeriesArg(gs, args, 0, x))
         return false;
     const int n = x.count;
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, false);
     if (n > 0) {
         y[0] = x.data[0];
         for (int i = 1; i < n; ++i)
@@ -235,7 +235,7 @@ bool Ref(TGS &gs, const std::string &result, const std::string &, const Args &ar
     if (!SeriesAndLength(gs, args, x, N))
         return false;
     const int n = x.count;
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, false);
     for (int i = 0; i < n; ++i) {
         const int64_t j = i < N ? 0 : int64_t(i) - N; // N < 0 refers to later bars
         y[i] = j < n ? x.data[j] : 0.0;
@@ -251,7 +251,7 @@ bool Sum(TGS &gs, const std::string &result, const std::string &, const Args &ar
     if (!SeriesAndLength(gs, args, x, N))
         return false;
     const int n = x.count;
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, false);
     double s = 0;
     for (int i = 0; i < n; ++i) {
         s += x.data[i];

@@ -41,7 +41,7 @@ bool Binary(TGS &gs, const std::string &result, const std::string &fn, const Arg
     if (!a.Defined() || !b.Defined())
         return false;
     const int n = gs.BarCount();
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, false);
     if (fn == "max") {
         Map2(a, b, n, y, [](double p, double q) { return p > q ? p : q; });
     } else if (fn == "min") {
@@ -68,9 +68,17 @@ bool Cross(TGS &gs, const std::string &result, const std::string &, const Args &
     if (!a.Defined() || !b.Defined())
         return false;
     const int n = gs.BarCount();
-    double *y = gs.BeginResult(n);
-    for (int i = 1; i < n; ++i)
-        y[i] = (a.At(i - 1) < b.At(i - 1) && a.At(i) > b.At(i)) ? 1.0 : 0.0;
+    double *y = gs.BeginResult(n, false);
+    if (n > 0)
+        y[0] = 0.0;
+    if (a.Dense(n) && b.Dense(n)) {
+        const double *pa = a.data, *pb = b.data;
+        for (int i = 1; i < n; ++i)
+            y[i] = (pa[i - 1] < pb[i - 1] && pa[i] > pb[i]) ? 1.0 : 0.0;
+    } else {
+        for (int i = 1; i < n; ++i)
+            y[i] = (a.At(i - 1) < b.At(i - 1) && a.At(i) > b.At(i)) ? 1.0 : 0.0;
+    }
     gs.CommitResult(result);
     return true;
 }
@@ -85,7 +93,7 @@ bool If(TGS &gs, const std::string &result, const std::string &, const Args &arg
     if (!a.Defined() || !b.Defined())
         return false;
     const int n = gs.BarCount();
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, false);
     if (x.Dense(n) && a.Dense(n) && b.Dense(n)) {
         for (int i = 0; i < n; ++i)
             y[i] = x.data[i] != 0.0 ? a.data[i] : b.data[i];
@@ -105,7 +113,7 @@ bool Between(TGS &gs, const std::string &result, const std::string &, const Args
     if (!a.Defined() || !b.Defined() || !c.Defined())
         return false;
     const int n = gs.BarCount();
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, false);
     for (int i = 0; i < n; ++i) {
         const double av = a.At(i), bv = b.At(i), cv = c.At(i);
         y[i] = ((bv > av && av > cv) || (bv < av && av < cv)) ? 1.0 : 0.0;

@@ -58,7 +58,7 @@ bool Unary(TGS &gs, const std::string &result, const std::string &fn, const Args
     if (!x.Defined() || !f)
         return false;
     const int n = gs.BarCount();
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, false);
     Map1(x, n, y, f); // non-finite results (domain errors) become 0 on commit
     gs.CommitResult(result);
     return true;
@@ -69,7 +69,7 @@ bool BarsCount(TGS &gs, const std::string &result, const std::string &, const Ar
     if (!gs.Operand(Arg(args, 0)).Defined())
         return false;
     const int n = gs.BarCount();
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, false);
     for (int i = 0; i < n; ++i)
         y[i] = i + 1;
     gs.CommitResult(result);
@@ -82,7 +82,7 @@ bool BarsLast(TGS &gs, const std::string &result, const std::string &, const Arg
     if (!x.Defined())
         return false;
     const int n = gs.BarCount();
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, false);
     int last = -1; // nearest earlier bar with X > 0
     for (int i = 0; i < n; ++i) {
         y[i] = last >= 0 ? i - last : 0;
@@ -99,7 +99,7 @@ bool BarsSince(TGS &gs, const std::string &result, const std::string &, const Ar
     if (!x.Defined())
         return false;
     const int n = gs.BarCount();
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, false);
     int first = -1;
     for (int i = 0; i < n; ++i) {
         y[i] = first >= 0 ? first : 0;

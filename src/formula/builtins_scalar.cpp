@@ -91,7 +91,7 @@ bool RefDate(TGS &gs, const std::string &result, const std::string &, const Args
     double d = 0;
     if (!SeriesArg(gs, args, 0, x) || !ConstArg(gs, args, 1, d))
         return false;
-    const double wanted = double(Trunc64(d) + 19000000);
+    const double wanted = std::trunc(d) + 19000000.0;
     for (int i = 0; i < date->Count(); ++i) {
         if (date->At(i) == wanted) {
             gs.AddConstant(result, Fixed3(x.At(i)));

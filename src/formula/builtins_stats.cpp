@@ -12,10 +12,12 @@ bool Statistics(TGS &gs, const std::string &result, const std::string &fn, const
         return false;
     const int N = TruncInt(length);
     const int n = x.count;
-    double *y = gs.BeginResult(n);
-    // N <= 2 leaves at most one bar in the window and nothing to divide by: all 0.
-    const int W = N - 1;
-    if (N > 2 && n > W) {
+    // N <= 2 leaves at most one bar in the window and nothing to divide by: all 0. So does a
+    // series of no more than W bars.
+    const bool computed = N > 2 && n > N - 1;
+    double *y = gs.BeginResult(n, !computed);
+    if (computed) {
+        const int W = N - 1;
         const double *v = x.data;
         double s = 0;
         for (int i = 0; i < n; ++i) {

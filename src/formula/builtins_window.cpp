@@ -44,7 +44,7 @@ bool Extreme(TGS &gs, const std::string &result, const std::string &fn, const Ar
         return false;
     const int N = TruncInt(length);
     const int n = x.count;
-    double *y = gs.BeginResult(n);
+    double *y = gs.BeginResult(n, N < 0);
     if (N >= 0) {
         std::vector<int> at;
         auto start = [N](int i) { return i > N ? i - N : 0; };

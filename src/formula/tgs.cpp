@@ -366,9 +366,13 @@ TOperand TGS::Operand(const std::string &arg)
     return op;
 }
 
-double *TGS::BeginResult(int n)
+double *TGS::BeginResult(int n, bool zeroed)
 {
-    m_scratch.assign(size_t(n > 0 ? n : 0), 0.0);
+    const size_t size = size_t(n > 0 ? n : 0);
+    if (zeroed)
+        m_scratch.assign(size, 0.0);
+    else
+        m_scratch.resize(size); // usually already this size: the series swapped out last time
     return m_scratch.data();
 }
 
@@ -378,9 +382,9 @@ void TGS::CommitResult(const std::string &name)
     if (!s)
         s = ComputedSeries.Add(ftext::LowerAscii(name), 0);
     s->Values().swap(m_scratch);
+    // x - x is 0 for every finite x and NaN otherwise; written so that it vectorises.
     for (double &v : s->Values())
-        if (!std::isfinite(v))
-            v = 0.0;
+        v = (v - v == 0.0) ? v : 0.0;
 }
 
 void TGS::AddConstant(const std::string &name, const std::string &value)

@@ -96,9 +96,10 @@ public:
 
     // --- for the built-in functions ---
     TOperand Operand(const std::string &arg);
-    // Scratch storage of n zeroed values for a result; CommitResult moves it into the result
-    // series of that name (replacing any non-finite value by 0).
-    double *BeginResult(int n);
+    // Scratch storage of n values for a result, zeroed unless the caller writes every one of
+    // them; CommitResult moves it into the result series of that name (replacing any
+    // non-finite value by 0).
+    double *BeginResult(int n, bool zeroed = true);
     void CommitResult(const std::string &name);
     void AddConstant(const std::string &name, const std::string &value);
 
@@ -123,6 +124,7 @@ public:
     TQuanStyle QuanStyle = TQuanStyle::qsNone;
     double PrevClose = kNoValue;
     bool FsMode = true;
+    int StartBar = 0; // the first bar the program computes from; always 0
     std::string SymbolName;
     std::string SymbolLabel;
     std::string PeriodText;

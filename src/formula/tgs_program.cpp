@@ -173,7 +173,7 @@ bool TGS::ExecuteLine(int i, int &colorCounter)
     }
     if (Tbian *src = ResolveSeries(body)) {
         const int n = src->Count();
-        double *y = BeginResult(n);
+        double *y = BeginResult(n, false);
         const double *x = src->Data();
         for (int k = 0; k < n; ++k)
             y[k] = x[k];
@@ -193,7 +193,7 @@ bool TGS::EvaluateOperator(const std::string &target, const std::string &op,
     if (!a.Defined() || !b.Defined())
         return false;
     const int n = BarCount();
-    double *y = BeginResult(n);
+    double *y = BeginResult(n, false);
     if (!builtins::ApplyOperator(op, a, b, n, y))
         return false;
     CommitResult(target);

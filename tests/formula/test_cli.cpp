@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,17 +42,18 @@ struct ToolRun
 
 ToolRun RunTool(const std::vector<std::string> &args)
 {
-    const char *bin = std::getenv("ORV_BIN_DIR");
     const std::string dir = ::testing::TempDir();
-    std::string cmd = Quote(std::string(bin ? bin : ".") + "/orv-formula");
+    std::string cmd = Quote(ORV_FORMULA_TOOL);
     for (const std::string &a : args)
         cmd += " " + Quote(a);
-    cmd += " >" + Quote(dir + "orvf_out.txt") + " 2>" + Quote(dir + "orvf_err.txt");
+    // Test cases may run in parallel processes: each gets its own output files.
+    const std::string tag = dir + "orvf_" + std::to_string(getpid());
+    cmd += " >" + Quote(tag + "_out.txt") + " 2>" + Quote(tag + "_err.txt");
     ToolRun r;
     const int status = std::system(cmd.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(dir + "orvf_out.txt");
-    r.err = ReadFile(dir + "orvf_err.txt");
+    r.out = ReadFile(tag + "_out.txt");
+    r.err = ReadFile(tag + "_err.txt");
     return r;
 }
 
@@ -67,7 +69,7 @@ class OrvFormula : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_bars = ::testing::TempDir() + "orvf_bars.csv";
+        m_bars = ::testing::TempDir() + "orvf_bars_" + std::to_string(getpid()) + ".csv";
         WriteFile(m_bars, kBars);
     }
     std::string m_bars;
@@ -126,8 +128,8 @@ TEST_F(OrvFormula, GoldenRuns)
 
 TEST_F(OrvFormula, ReadsTheFormulaFromAFile)
 {
-    const std::string path = ::testing::TempDir() + "orvf_formula.txt";
-    WriteFile(path, "* 注释\n上:HHV(H,1);\n下:LLV(L,1);\n");
+    const std::string path = ::testing::TempDir() + "orvf_formula_" + std::to_string(getpid());
+    WriteFile(path, "\xEF\xBB\xBF* 注释\n上:HHV(H,1);\n下:LLV(L,1);\n"); // with a BOM
     const ToolRun r = RunTool({"--bars", m_bars, "--formula", path});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "bar,上,下\n0,11,9\n1,12,9\n2,12.5,10\n3,13,11\n");
@@ -135,7 +137,7 @@ TEST_F(OrvFormula, ReadsTheFormulaFromAFile)
 
 TEST_F(OrvFormula, MalformedCsvNamesItsLine)
 {
-    const std::string path = ::testing::TempDir() + "orvf_bad.csv";
+    const std::string path = ::testing::TempDir() + "orvf_bad_" + std::to_string(getpid());
     const std::vector<std::pair<std::string, std::string>> bad = {
         {"date,close\n20240101,1\n20240102,abc\n", "line 3"},
         {"date,close\n20240101,1,5\n", "line 2"},

@@ -152,6 +152,8 @@ int main(int argc, char **argv)
             return 2;
         }
         source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (source.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            source.erase(0, 3);
     }
     if (!gs.CompileText(orv::Utf8ToGbk(source))) {
         PrintError(gs);
