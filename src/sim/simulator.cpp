@@ -203,8 +203,12 @@ void Simulator::OnTickTimer()
     m_tickCarry += m_tickRate / hz;
     const int n = int(m_tickCarry);
     m_tickCarry -= n;
-    if (n <= 0)
-        return;
+    if (n > 0)
+        EmitRandomTicks(n);
+}
+
+void Simulator::EmitRandomTicks(int n)
+{
     const std::vector<TTickRecord> ticks = m_feed->RandomTicks(n);
     Flush(); // the dealer's reactions (fills, stops) go out before the prices that caused them
     m_quotes->Broadcast(ticks);

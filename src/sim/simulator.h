@@ -50,6 +50,8 @@ public:
     // One control command; the answer line without its line feed.
     std::string Control(const std::string &line);
     void SetTickRate(double perSecond);
+    // Makes `n` random ticks now, lets the desk react and sends them as one batch.
+    void EmitRandomTicks(int n);
 
     Dealer &Desk() { return *m_dealer; }
     std::vector<uint8_t> HistoryAnswer(const ChartRequest &req) const;

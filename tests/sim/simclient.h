@@ -8,7 +8,6 @@
 #include "net/frameheader.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
@@ -29,18 +28,19 @@ inline QCoreApplication &App()
     return *app;
 }
 
-// Runs the event loop until `done` holds or `ms` passed; returns `done()`.
+// Runs the event loop until `done` holds or `ms` passed; returns `done()`. Sleeps only while
+// no event is pending, so it adds no latency of its own.
 inline bool PumpUntil(const std::function<bool()> &done, int ms = 5000)
 {
     App();
-    QElapsedTimer t;
-    t.start();
+    QTimer deadline; // wakes the wait below when nothing else happens
+    deadline.setSingleShot(true);
+    deadline.start(ms);
+    QCoreApplication::processEvents();
     while (!done()) {
-        if (t.elapsed() > ms)
+        if (!deadline.isActive())
             return done();
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
