@@ -14,6 +14,7 @@
 #include "model/sysparams.h"
 #include "model/tickcontainer.h"
 #include "net/clienttrading.h"
+#include "app/appfixtures.h"
 #include "service/scriptedserver.h"
 
 #include <gtest/gtest.h>
@@ -30,86 +31,6 @@ namespace {
 std::string G(const char *utf8)
 {
     return Utf8ToGbk(utf8);
-}
-
-class FakeFeed : public ITickFeedClient
-{
-public:
-    explicit FakeFeed(TTickFeedSettings *seen, int *activations)
-        : m_seen(seen), m_activations(activations)
-    {}
-    void SetActive(bool on) override
-    {
-        m_on = on;
-        if (on)
-            ++*m_activations;
-    }
-    bool Connected() const override { return m_on; }
-    void ApplySettings(const TTickFeedSettings &s) override { *m_seen = s; }
-    void SetFrameHandler(FrameHandler) override {}
-
-private:
-    TTickFeedSettings *m_seen;
-    int *m_activations;
-    bool m_on = false;
-};
-
-template <class L>
-std::vector<uint8_t> EncodeList(L &list)
-{
-    std::vector<uint8_t> out;
-    for (int i = 0; i < list.Count(); ++i) {
-        auto one = list.Items(i)->Encode();
-        out.insert(out.end(), one.begin(), one.end());
-    }
-    return out;
-}
-
-// Scripts a whole account on a server: login, the eight load requests and the line test.
-void ScriptAccount(TScriptedServer &s, const std::string &custId = "C1")
-{
-    s.On(306, 103);
-    s.On(307, 103); // the re-login after a reconnect
-    TSYSParams params;
-    auto *p = params.AddNew();
-    p->ParamId = "PendBillUseMrg";
-    p->ParamValue = "1";
-    p->State = 1;
-    s.On(2041, 2041, EncodeList(params));
-    s.On(2001, [](const TScriptedServer::Request &r) {
-        TCompanyItem c;
-        c.CompId.assign(r.payload.begin(), r.payload.end());
-        return TScriptedServer::Answer{2001, c.Encode()};
-    });
-    TCustomerItem cust;
-    cust.CustId = custId;
-    cust.CompId = "AG1";
-    cust.Balance = 5000;
-    s.On(301, 301, cust.Encode());
-    TProducts products;
-    for (const char *sym : {"EURUSD", "XAUUSD", "GBPUSD"}) {
-        auto *pr = products.AddNew();
-        pr->Symbol = sym;
-        pr->dUnit = 0.0001;
-    }
-    s.On(2012, 2012, EncodeList(products));
-    TCompParams cps;
-    auto *cp = cps.AddNew();
-    cp->CompId = "AG1";
-    cp->Symbol = "XAUUSD";
-    cp->CanTrade = 0;
-    s.On(2501, 2501, EncodeList(cps));
-    s.On(6021, [](const TScriptedServer::Request &r) {
-        TCustBill_Query q;
-        uint32_t used = 0;
-        q.ReadObjectFromBuf(r.payload.data(), uint32_t(r.payload.size()), used);
-        TCustBills bills(q.BillState == 2);
-        auto *b = bills.AddNew();
-        b->BillId = q.BillState == 2 ? "P1" : "B1";
-        b->CustId = q.CustId;
-        b->State = q.BillState;
-        return TScriptedServer::Answer{6021, EncodeList(bills)};
-    });
 }
 
 class AppDMTest : public ::testing::Test

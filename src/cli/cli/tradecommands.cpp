@@ -13,6 +13,8 @@
 #include "net/clienttrading.h"
 #include "net/eventwait.h"
 
+#include <vector>
+
 namespace orv::cli {
 
 namespace {
@@ -20,13 +22,29 @@ namespace {
 constexpr int kTradeResultWaitMs = 30000;
 constexpr int kPushWaitMs = 5000;
 
+// `format` with its "%s" placeholders replaced in order.
+std::string Fill(std::string format, const std::vector<std::string> &values)
+{
+    size_t from = 0;
+    for (const std::string &v : values) {
+        const size_t at = format.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        format.replace(at, 2, v);
+        from = at + v.size();
+    }
+    return format;
+}
+
 [[noreturn]] void RuleFailed(TCliSession &s, const TProductItem &p, const TPriceRuleFailure &f)
 {
     std::string bound;
     FormatPrice(p.Digit, false, "", bound, f.bound);
-    throw CliError{s.Text("PriceRule", "the ") + f.field + " price must be " +
-                       (f.mustBeAbove ? "at least " : "at most ") + bound,
-                   0};
+    const std::string what = f.field == "price" ? "entry" : f.field;
+    const std::string format = f.mustBeAbove
+                                   ? s.Text("PriceAtLeast", "the %s price must be at least %s")
+                                   : s.Text("PriceAtMost", "the %s price must be at most %s");
+    throw CliError{Fill(format, {what, bound}), 0};
 }
 
 QJsonObject ResultJson(const TTradeResult &r)
