@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -73,8 +74,11 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
+        // The executables sit in <build>/bin, the tests in <build>/tests.
         const char *bin = std::getenv("ORV_BIN_DIR");
-        cli = std::string(bin ? bin : ".") + "/orvanta-cli";
+        cli = (bin && *bin ? std::string(bin)
+                           : QCoreApplication::applicationDirPath().toStdString() + "/../bin") +
+              "/orvanta-cli";
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = (fs::path(::testing::TempDir()) / (std::string("cli_") + info->name())).string();
         fs::remove_all(dir);
