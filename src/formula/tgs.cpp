@@ -392,11 +392,20 @@ void TGS::AddConstant(const std::string &name, const std::string &value)
     Constants.push_back(name + "=" + value);
 }
 
+// Frees the computed series. The Q_ copies among them hold the unadjusted prices: these go
+// back first, so that a later adjustment starts from them and not from adjusted prices.
+void TGS::DropComputedSeries()
+{
+    if (ComputedSeries.Find("q_close"))
+        RestoreUnadjusted(false);
+    ComputedSeries.Clear();
+    m_derivedGeneration.clear();
+}
+
 void TGS::ClearProgram()
 {
     DrawCommands.clear();
-    ComputedSeries.Clear();
-    m_derivedGeneration.clear();
+    DropComputedSeries();
     Constants.clear();
     SourceText.clear();
     CompiledLines.clear();
@@ -413,8 +422,7 @@ void TGS::ClearAll()
     // An engine that shares its parent's bars leaves them alone: they are the parent's.
     if (m_ownsSource)
         m_source->Clear();
-    ComputedSeries.Clear();
-    m_derivedGeneration.clear();
+    DropComputedSeries();
     DrawCommands.clear();
     TechName.clear();
     TechTitle.clear();

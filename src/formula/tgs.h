@@ -137,7 +137,8 @@ private:
     bool EvaluateOperator(const std::string &target, const std::string &op, const std::string &left,
                           const std::string &right);
     void ApplyDefaultColor(std::string &style, int &colorCounter) const;
-    void RestoreUnadjusted();
+    void RestoreUnadjusted(bool makeCopies);
+    void DropComputedSeries();
 
     TFunclist m_funcs;
     std::shared_ptr<TSeriesList> m_source;

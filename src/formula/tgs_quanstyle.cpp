@@ -15,16 +15,19 @@ constexpr size_t kMaxRecords = 41;
 } // namespace
 
 // Puts the unadjusted prices back. Bars that arrived after the copies were taken are new raw
-// prices: the copies take them over instead of dropping them.
-void TGS::RestoreUnadjusted()
+// prices: the copies take them over instead of dropping them. With makeCopies, missing copies
+// are taken from the current prices.
+void TGS::RestoreUnadjusted(bool makeCopies)
 {
     for (const char *name : kPrices) {
         Tbian *price = FindSeries(name);
         const std::string qname = std::string("q_") + name;
         Tbian *copy = ComputedSeries.Find(qname);
+        if (!price)
+            continue;
         if (!copy) {
-            copy = ComputedSeries.Add(qname, 0);
-            copy->Values() = price->Values();
+            if (makeCopies)
+                ComputedSeries.Add(qname, 0)->Values() = price->Values();
             continue;
         }
         auto &pv = price->Values();
@@ -46,7 +49,7 @@ bool TGS::ApplyQuanStyle(TQuanStyle style)
     if (records.empty() || !date || !havePrices)
         return false;
 
-    RestoreUnadjusted();
+    RestoreUnadjusted(true);
     if (style == TQuanStyle::qsNone) {
         Execute();
         return true;

@@ -117,6 +117,22 @@ TEST(QuanStyle, ExecuteAppliesTheStyleOutsideIntradayWindows)
     EXPECT_EQ(e.gs.DrawCommands.size(), 1u); // one run's commands, not two
 }
 
+TEST(QuanStyle, ANewProgramAdjustsFromTheUnadjustedPrices)
+{
+    QuanEngine e;
+    e.gs.OwnerData().ExRights = {Record(20240103, 10, 0)};
+    e.gs.QuanStyle = TQuanStyle::qsBack;
+    e.gs.FsMode = false;
+    ASSERT_TRUE(e.Compile("X:C"));
+    EXPECT_EQ(e.Series("close"), (V{10, 12, 15, 17}));
+    // The new program frees the Q_ copies; the prices are adjusted once, not twice.
+    ASSERT_TRUE(e.Compile("Y:C"));
+    EXPECT_EQ(e.Series("close"), (V{10, 12, 15, 17}));
+    EXPECT_EQ(e.Series("q_close"), (V{10, 12, 14, 16}));
+    e.gs.ClearProgram();
+    EXPECT_EQ(e.Series("close"), (V{10, 12, 14, 16}));
+}
+
 TEST(QuanStyle, NewBarsSurviveARestore)
 {
     QuanEngine e;
