@@ -240,8 +240,8 @@ bool TAppDM::ProbeHost(const std::string &Host, int Port)
     return probe.TestServer(Host, Port, ms);
 }
 
-void TAppDM::SwitchServer(const std::string &TradeHost, int TradePort, int TickPort,
-                          int DataPort, const std::string &DataHost)
+void TAppDM::SwitchServer(const std::string &TradeHost, int TradePort, int TickPort, int DataPort,
+                          const std::string &DataHost)
 {
     Trading->SetConnected(false);
     Config->ORV_Host = TradeHost;
@@ -261,8 +261,8 @@ bool TAppDM::LoginOn(int server, int line, int &code)
     return Trading->CustomerLogin(*Customer, code);
 }
 
-bool TAppDM::Login(const std::string &CustId, const std::string &Password, int UserType,
-                   int &Line, int &ServerNo, std::string &ErrMsg)
+bool TAppDM::Login(const std::string &CustId, const std::string &Password, int UserType, int &Line,
+                   int &ServerNo, std::string &ErrMsg)
 {
     Customer->CustId = CustId;
     Customer->password = PasswordDigest(Password);
@@ -414,14 +414,12 @@ bool TAppDM::LoadAccountData(std::string &ErrMsg, const StartEvent &OnStart,
     if (!attempt([&](std::string &e) { return Trading->GetProducts(*Products, e); }))
         return false;
     step(6);
-    if (!attempt([&](std::string &) {
-            return Trading->GetCompParams(Customer->CompId, *CompParams);
-        }))
+    if (!attempt(
+            [&](std::string &) { return Trading->GetCompParams(Customer->CompId, *CompParams); }))
         return false;
     step(7);
-    if (!attempt([&](std::string &) {
-            return Trading->QueryBillsByState(Customer->CustId, 1, *Bills);
-        }))
+    if (!attempt(
+            [&](std::string &) { return Trading->QueryBillsByState(Customer->CustId, 1, *Bills); }))
         return false;
     step(8);
     if (!attempt([&](std::string &) {

@@ -33,7 +33,7 @@ class TAppDM
 public:
     struct Options
     {
-        std::string AppDir;     // the installation directory
+        std::string AppDir; // the installation directory
         bool DebugSwitch = false;
         // Keeps the proxy password (a session-only store when null).
         std::shared_ptr<TSecretStore> Secrets;
@@ -69,8 +69,8 @@ public:
     void RegisterTickObservers();
     bool RefreshAccount();
     bool ConnectForRegistration(std::string &ErrMsg);
-    static double GetDayStartTime() { return 0.25; }    // 6:00
-    static double GetDayEndTime() { return 0.1875; }    // 4:30
+    static double GetDayStartTime() { return 0.25; } // 6:00
+    static double GetDayEndTime() { return 0.1875; } // 4:30
 
     // Line tests (public for the login dialog's settings and for tests).
     bool ChooseLine(const std::string &HostA, const std::string &HostB, int Port, int &Line);

@@ -170,8 +170,8 @@ bool BuildCloseOrder(const TCustBillItem &position, const TCustomerItem &custome
     return true;
 }
 
-bool CheckPositionStopLimit(const TProductItem &product, const TCustBillItem &position,
-                            double stop, double limit, TPriceRuleFailure &failure)
+bool CheckPositionStopLimit(const TProductItem &product, const TCustBillItem &position, double stop,
+                            double limit, TPriceRuleFailure &failure)
 {
     const bool isSell = position.itype == 0;
     bool above = false;

@@ -48,8 +48,8 @@ bool BuildCloseOrder(const TCustBillItem &position, const TCustomerItem &custome
 
 // New stop and limit of an open position: each one that changed and is not 0 must keep its
 // distance from the closing price (PositionStopLimitBound). Stop first, then limit.
-bool CheckPositionStopLimit(const TProductItem &product, const TCustBillItem &position,
-                            double stop, double limit, TPriceRuleFailure &failure);
+bool CheckPositionStopLimit(const TProductItem &product, const TCustBillItem &position, double stop,
+                            double limit, TPriceRuleFailure &failure);
 
 // Boundaries of a pending order's stop and limit, from its entry price: for a buy the stop
 // must stay at or below OpenPrice - point x StopPips and the limit at or above

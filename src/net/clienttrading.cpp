@@ -620,7 +620,8 @@ void TClientTrading::HandleMessage(int16_t Code, int Len, const uint8_t *Data)
         if (OnForcedLogout) {
             auto handler = OnForcedLogout;
             if (QCoreApplication *app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [handler] { handler(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    app, [handler] { handler(); }, Qt::QueuedConnection);
             else
                 handler();
         }

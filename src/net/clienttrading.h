@@ -28,13 +28,13 @@ class TSYSParams;
 class TTickContainer;
 
 // Result codes produced by the client itself.
-constexpr int kResUnknownError = 10001;   // the reply could not be applied
-constexpr int kResNoConnection = 10002;   // no connection or timeout
-constexpr int kResEncodeError = 10003;    // a record could not be encoded or decoded
-constexpr int kResBadTradeReply = 30000;  // malformed trade reply
+constexpr int kResUnknownError = 10001;  // the reply could not be applied
+constexpr int kResNoConnection = 10002;  // no connection or timeout
+constexpr int kResEncodeError = 10003;   // a record could not be encoded or decoded
+constexpr int kResBadTradeReply = 30000; // malformed trade reply
 
 // Reply codes with a fixed meaning.
-constexpr int16_t kReplyAccepted = 101;   // registration, password change, order cancel/modify
+constexpr int16_t kReplyAccepted = 101; // registration, password change, order cancel/modify
 constexpr int16_t kReplyLoginOk = 103;
 constexpr int16_t kReplyAlternative = 106; // accepted by fund and order queries like their own
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/toolsutils.h"
 #include "model/companyitem.h"
 #include "model/compparams.h"
 #include "model/custbill_query.h"
@@ -8,7 +9,6 @@
 #include "model/products.h"
 #include "model/sysparams.h"
 #include "model/tickfeedclient.h"
-#include "core/toolsutils.h"
 #include "service/scriptedserver.h"
 
 #include <vector>
@@ -31,7 +31,8 @@ class FakeFeed : public ITickFeedClient
 {
 public:
     FakeFeed(TTickFeedSettings *seen, int *activations) : m_seen(seen), m_activations(activations)
-    {}
+    {
+    }
     void SetActive(bool on) override
     {
         m_on = on;

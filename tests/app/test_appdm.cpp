@@ -1,20 +1,20 @@
 #include "app/appdm.h"
+#include "app/appfixtures.h"
 #include "app/clientconfig.h"
 #include "app/softdistribution.h"
 #include "app/sysresources.h"
 #include "core/debuglog.h"
 #include "core/textcodec.h"
 #include "core/toolsutils.h"
-#include "model/custbill_query.h"
 #include "model/companyitem.h"
 #include "model/compparams.h"
+#include "model/custbill_query.h"
 #include "model/custbills.h"
 #include "model/customeritem.h"
 #include "model/products.h"
 #include "model/sysparams.h"
 #include "model/tickcontainer.h"
 #include "net/clienttrading.h"
-#include "app/appfixtures.h"
 #include "service/scriptedserver.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +73,8 @@ protected:
                                           {&dist.TradeHost3, &dist.TradeHost3B},
                                           {&dist.TradeHost4, &dist.TradeHost4B},
                                           {&dist.TradeHost5, &dist.TradeHost5B}};
-        int32_t *ports[6] = {nullptr, &dist.TradePort, &dist.TradePort2, &dist.TradePort3,
-                             &dist.TradePort4, &dist.TradePort5};
+        int32_t *ports[6] = {nullptr,          &dist.TradePort,  &dist.TradePort2,
+                             &dist.TradePort3, &dist.TradePort4, &dist.TradePort5};
         const_cast<std::string &>(*hosts[n][0]) = host;
         const_cast<std::string &>(*hosts[n][1]) = host;
         *ports[n] = port;
@@ -162,7 +162,7 @@ TEST(AppDMLine, PickLineDecision)
         bool b;
         unsigned bms;
         int line;
-    } cases[] = {{true, 5, true, 9, 1}, {true, 9, true, 5, 2}, {true, 7, true, 7, 2},
+    } cases[] = {{true, 5, true, 9, 1},   {true, 9, true, 5, 2},   {true, 7, true, 7, 2},
                  {true, 50, false, 0, 1}, {false, 0, true, 50, 2}, {false, 0, false, 0, 0}};
     for (const auto &c : cases)
         EXPECT_EQ(TAppDM::PickLine(c.a, c.ams, c.b, c.bms), c.line);
@@ -259,7 +259,7 @@ TEST_F(AppDMTest, FailOverSkipsShortFifthHostAndFollowsNetworkFailures)
     SetServer(2, "127.0.0.1", s2.Port());
     SetServer(3, "127.0.0.1", UnusedPort()); // does not answer: 10002 moves on
     SetServer(4, "127.0.0.1", s4.Port());
-    dist.TradeHost5 = "ab";                  // a short mode value, not a host
+    dist.TradeHost5 = "ab"; // a short mode value, not a host
     dist.TradePort5 = s5.Port();
     auto dm = Make();
     int line = 0, server = 0;
@@ -380,9 +380,9 @@ TEST_F(AppDMTest, LoadAccountDataSequence)
     ASSERT_TRUE(dm->Login("C1", "pw", 0, line, server, err)) << err;
 
     std::vector<std::string> log;
-    SetLogSink([](std::string_view m, void *ctx) {
-        static_cast<std::vector<std::string> *>(ctx)->emplace_back(m);
-    }, &log);
+    SetLogSink([](std::string_view m,
+                  void *ctx) { static_cast<std::vector<std::string> *>(ctx)->emplace_back(m); },
+               &log);
     std::vector<int> steps;
     int started = 0, done = 0;
     s.Requests.clear();

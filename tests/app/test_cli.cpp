@@ -85,9 +85,9 @@ protected:
         fs::create_directories(dir);
         std::ofstream(dir + "/dist.json") << R"({"SoftName": "Orvanta", "TradeHost": "127.0.0.1",
             "TradeHostB": "127.0.0.1", "TradePort": 1, "TickPort": 2})";
-        ASSERT_EQ(Run({"make-distribution", dir + "/dist.json", dir + "/Distribution.dst"}, "")
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            Run({"make-distribution", dir + "/dist.json", dir + "/Distribution.dst"}, "").exitCode,
+            0);
         ScriptAccount(server);
     }
 
@@ -120,9 +120,11 @@ protected:
     // A logged-in command against the scripted servers.
     CliRun Account(std::vector<std::string> args, const std::string &input = "pw\n")
     {
-        std::vector<std::string> all = {"--dir", dir, "--host", "127.0.0.1", "--port",
-                                        std::to_string(server.Port()), "--tick-port",
-                                        std::to_string(quotes.Port()), "--user", "c1"};
+        std::vector<std::string> all = {"--dir",       dir,
+                                        "--host",      "127.0.0.1",
+                                        "--port",      std::to_string(server.Port()),
+                                        "--tick-port", std::to_string(quotes.Port()),
+                                        "--user",      "c1"};
         all.insert(all.end(), args.begin(), args.end());
         return Run(all, input);
     }
@@ -286,22 +288,25 @@ TEST_F(CliTest, PasswordChangeChecksTheOldPassword)
 
 TEST_F(CliTest, RegistrationChecksTheFormFirst)
 {
-    const std::vector<std::string> good = {"--name",  "王小明", "--area",   "北京",
-                                           "--id",    "11010119900101123X", "--email", "a@b.c",
-                                           "--address", "长安街", "--tel", "010-1234567",
-                                           "--mobile", "13800000000"};
+    const std::vector<std::string> good = {
+        "--name",   "王小明",     "--area",    "北京",   "--id",  "11010119900101123X",
+        "--email",  "a@b.c",      "--address", "长安街", "--tel", "010-1234567",
+        "--mobile", "13800000000"};
     auto with = [&](const std::string &opt, const std::string &value) {
-        std::vector<std::string> a = {"--dir", dir, "--host", "127.0.0.1", "--port",
-                                      std::to_string(server.Port()), "register"};
+        std::vector<std::string> a = {"--dir",     dir,      "--host",
+                                      "127.0.0.1", "--port", std::to_string(server.Port()),
+                                      "register"};
         for (size_t i = 0; i < good.size(); i += 2) {
             a.push_back(good[i]);
             a.push_back(good[i] == opt ? value : good[i + 1]);
         }
         return a;
     };
-    for (const auto &[opt, value] : std::vector<std::pair<std::string, std::string>>{
-             {"--id", "11010119900101123Z"}, {"--tel", "123456"}, {"--name", " "},
-             {"--mobile", "138 0000 0000"}}) {
+    for (const auto &[opt, value] :
+         std::vector<std::pair<std::string, std::string>>{{"--id", "11010119900101123Z"},
+                                                          {"--tel", "123456"},
+                                                          {"--name", " "},
+                                                          {"--mobile", "138 0000 0000"}}) {
         CliRun r = Run(with(opt, value), "");
         EXPECT_EQ(r.exitCode, 1) << opt;
         EXPECT_NE(Error(r).find(opt.substr(2)), std::string::npos) << r.out;

@@ -106,7 +106,7 @@ TEST(ClientConfig, DebugStartReadsServerSectionButProxyAlwaysComesFromUserFile)
     EXPECT_EQ(dbg.Tick_Port, 5002);
     EXPECT_EQ(dbg.TickCenter_Host, "10.1.2.4");
     EXPECT_EQ(dbg.TickCenter_Port, 5003);
-    EXPECT_EQ(dbg.ProxyHost, "");   // "FirewallHost" of user.cfg wins, empty when absent
+    EXPECT_EQ(dbg.ProxyHost, ""); // "FirewallHost" of user.cfg wins, empty when absent
     EXPECT_EQ(dbg.ProxyIs, 3);
     EXPECT_EQ(dbg.ProxyPort, 1080);
     EXPECT_EQ(dbg.SYSResourceFile, "English");

@@ -31,8 +31,8 @@ std::string ReadFile(const std::string &path)
 
 void WriteBytes(const std::string &path, const std::vector<uint8_t> &b)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(b.data()),
-                                                 std::streamsize(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
 }
 
 void AppendLen(std::vector<uint8_t> &b, int32_t v)
@@ -64,11 +64,14 @@ TEST(SoftDistribution, WireOrderFollowsTheFoldedNameSort)
     const auto &wire = TSoftDistribution::StaticFieldTable().WireOrder();
     ASSERT_EQ(wire.size(), 51u);
     const std::pair<int, const char *> spots[] = {
-        {0, "AdminUpdateFile"}, {2, "CompanyName"},   {3, "CompHomepage"},
-        {11, "ImgCompTitleClassName"}, {17, "TickHPort"}, {22, "TickPort"},
-        {27, "TradeHost"},      {28, "TradeHost2"},    {29, "TradeHost2B"},
-        {35, "TradeHost5B"},    {36, "TradeHostB"},    {37, "TradeHostName"},
-        {42, "TradePort"},      {49, "UserRegType"},   {50, "UserRegUrl"}};
+        {0, "AdminUpdateFile"}, {2, "CompanyName"},
+        {3, "CompHomepage"},    {11, "ImgCompTitleClassName"},
+        {17, "TickHPort"},      {22, "TickPort"},
+        {27, "TradeHost"},      {28, "TradeHost2"},
+        {29, "TradeHost2B"},    {35, "TradeHost5B"},
+        {36, "TradeHostB"},     {37, "TradeHostName"},
+        {42, "TradePort"},      {49, "UserRegType"},
+        {50, "UserRegUrl"}};
     for (const auto &[i, name] : spots)
         EXPECT_EQ(wire[size_t(i)].name, name) << i;
 }
@@ -183,13 +186,13 @@ TEST(StartGate, SwitchesWithAnyPrefixAndCase)
     };
     const Case cases[] = {
         {{}, false, false},
-        {{"ZODOR"}, false, false},          // no switch character
+        {{"ZODOR"}, false, false}, // no switch character
         {{"-ZODOR"}, true, false},
         {{"/zodor"}, true, false},
         {{"\\ZoDoR"}, true, false},
         {{"-debug"}, true, true},
         {{"x", "/Debug"}, true, true},
-        {{"-ZODORX"}, false, false},        // the word followed by more characters
+        {{"-ZODORX"}, false, false}, // the word followed by more characters
         {{"--ZODOR"}, false, false},
         {{"-DEBUG1", "/ZODOR "}, false, false},
         {{"-"}, false, false},

@@ -101,7 +101,7 @@ TEST(OrderRules, DistanceChecksOfNewOrders)
         // Entry buy limit at most Ask - 15 pips; stop/limit from the entry price by points.
         {true, true, 1.2037, 0, 0, true, ""},
         {true, true, 1.2038, 0, 0, false, "price"},
-        {true, true, 1.2037, 1.2036, 0, false, "stop"},   // point x 10 = 0.0010 below
+        {true, true, 1.2037, 1.2036, 0, false, "stop"}, // point x 10 = 0.0010 below
         {true, true, 1.2037, 1.2027, 1.2057, true, ""},
         {true, true, 1.2037, 0, 1.2056, false, "limit"},
         // Entry buy stop at least Ask + 15 pips.
@@ -111,13 +111,12 @@ TEST(OrderRules, DistanceChecksOfNewOrders)
     for (const Case &c : cases) {
         TCustBillItem o;
         std::string err;
-        ASSERT_TRUE(BuildNewOrder(p, Cust(), c.buy, 1, c.entry, c.price, c.stop, c.limit, o,
-                                  err));
+        ASSERT_TRUE(BuildNewOrder(p, Cust(), c.buy, 1, c.entry, c.price, c.stop, c.limit, o, err));
         TPriceRuleFailure f;
         const bool ok = CheckNewOrder(p, o, f);
-        const std::string label = std::string(c.buy ? "buy" : "sell") + (c.entry ? " entry " : " ") +
-                                  std::to_string(c.price) + " " + std::to_string(c.stop) + " " +
-                                  std::to_string(c.limit);
+        const std::string label = std::string(c.buy ? "buy" : "sell") +
+                                  (c.entry ? " entry " : " ") + std::to_string(c.price) + " " +
+                                  std::to_string(c.stop) + " " + std::to_string(c.limit);
         EXPECT_EQ(ok, c.ok) << label;
         if (!c.ok) {
             EXPECT_EQ(f.field, c.field) << label;

@@ -33,9 +33,9 @@ TEST(RecordJson, FieldsTextsAndDates)
     EXPECT_NEAR(back.dtOpen, b.dtOpen, 1e-9);
     EXPECT_EQ(back.Qty, 3);
 
-    const std::pair<const char *, QJsonValue> bad[] = {
-        {"Nope", 1}, {"Qty", 1.5}, {"Qty", "3"}, {"BillId", 7}, {"OpenPrice", "x"},
-        {"dtOpen", "yesterday"}};
+    const std::pair<const char *, QJsonValue> bad[] = {{"Nope", 1},        {"Qty", 1.5},
+                                                       {"Qty", "3"},       {"BillId", 7},
+                                                       {"OpenPrice", "x"}, {"dtOpen", "yesterday"}};
     for (const auto &[key, value] : bad) {
         QJsonObject j;
         j.insert(key, value);

@@ -27,7 +27,8 @@ struct FakeComponent : ITranslatable
 {
     FakeComponent(std::string n, int t, std::string c, bool hasCaption = true, bool action = false)
         : name(std::move(n)), tag(t), caption(std::move(c)), has(hasCaption), act(action)
-    {}
+    {
+    }
     std::string Name() const override { return name; }
     int Tag() const override { return tag; }
     bool HasAction() const override { return act; }
@@ -167,9 +168,9 @@ TEST(SysResources, LanguageKindFromTheFileName)
 {
     TSYSResources res;
     const std::pair<const char *, int> cases[] = {
-        {"/opt/orv/Simplified.lng", 1}, {"/opt/orv/English.lng", 0},
+        {"/opt/orv/Simplified.lng", 1},  {"/opt/orv/English.lng", 0},
         {"/opt/orv/Traditional.lng", 2}, {"/opt/English/Traditional.lng", 2},
-        {"/opt/orv/english.lng", 2},    {"", 2}};
+        {"/opt/orv/english.lng", 2},     {"", 2}};
     for (const auto &[file, kind] : cases) {
         res.FileName = file;
         EXPECT_EQ(res.LanguageKind(), kind) << file;

@@ -93,8 +93,8 @@ void TScriptedServer::Read(Client &c)
             a.send = false;
         if (!a.send || r.id == 0)
             continue;
-        std::vector<uint8_t> frame = EncodeTradingFrame(r.id, a.code, a.payload.data(),
-                                                        a.payload.size());
+        std::vector<uint8_t> frame =
+            EncodeTradingFrame(r.id, a.code, a.payload.data(), a.payload.size());
         std::vector<uint8_t> wire = TFrameCodec::BuildFrame(frame.data(), frame.size(), true);
         if (a.delayMs <= 0) {
             Write(c, wire);

@@ -232,7 +232,9 @@ int CmdWatch(TCliSession &s, const TCliArgs &args)
         mailsShown = dm.Mails->Count();
         event("mails", "mails", fresh);
     };
-    t.OnProductsChange = [&](TClientTrading *) { event("products", "count", dm.Products->Count()); };
+    t.OnProductsChange = [&](TClientTrading *) {
+        event("products", "count", dm.Products->Count());
+    };
     const long long limitMs = seconds > 0 ? (long long)(seconds * 1000) : (1LL << 50);
     WaitPumpingEvents([&] { return s.ForcedOut(); }, limitMs);
     t.OnBillsChange = t.OnPendBillsChange = t.OnHistoryChange = nullptr;
@@ -264,8 +266,8 @@ int CmdPasswd(TCliSession &s, const TCliArgs &)
         throw CliError{GbkToUtf8(err), dm.Trading->LastCode()};
     QJsonObject o;
     o.insert("password", "changed");
-    o.insert("message", Utf8Of(dm.Resources->Res("", "ChangePasswordSucc",
-                                                 Utf8ToGbk("修改密码成功。"))));
+    o.insert("message",
+             Utf8Of(dm.Resources->Res("", "ChangePasswordSucc", Utf8ToGbk("修改密码成功。"))));
     PrintJson(o);
     return 0;
 }
@@ -279,7 +281,7 @@ int CmdRegister(TCliSession &s, const TCliArgs &args)
         size_t maxLen;
         int check; // 0 not empty, 1 identity number, 2 telephone number
     };
-    const Field fields[] = {{"name", 15, 0},  {"area", 20, 0},    {"id", 18, 1},
+    const Field fields[] = {{"name", 15, 0},  {"area", 20, 0},     {"id", 18, 1},
                             {"email", 30, 0}, {"address", 100, 0}, {"tel", 20, 2},
                             {"mobile", 20, 2}};
     std::map<std::string, std::string> v;

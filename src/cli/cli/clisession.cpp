@@ -71,8 +71,8 @@ TCliSession::TCliSession(const TCliArgs &args) : m_args(args)
     o.AppDir = args.Str("dir");
     if (!o.AppDir.empty())
         o.AppDir = StripTrailingBackslash(o.AppDir);
-    o.DebugSwitch = args.Has("debug") || args.Has("host") || args.Has("port") ||
-                    args.Has("tick-port");
+    o.DebugSwitch =
+        args.Has("debug") || args.Has("host") || args.Has("port") || args.Has("tick-port");
     o.Secrets = std::make_shared<TKeychainSecretStore>();
     m_dm = std::make_unique<TAppDM>(std::move(o));
     if (!m_dm->DistributionLoaded())
@@ -178,8 +178,7 @@ TProductItem &TCliSession::ProductWithPrice(const std::string &symbol, int ms)
     if (!m_dm->Products->FindProduct(symbol, product) || !product)
         throw CliError{Text("UnknownProduct", "no such product: ") + symbol, 0};
     if (product->State != 1)
-        throw CliError{Text("ProductClosed", "the product is not open for trading: ") + symbol,
-                       0};
+        throw CliError{Text("ProductClosed", "the product is not open for trading: ") + symbol, 0};
     StartQuotes();
     TTickRecord tick;
     WaitPumpingEvents([&] { return m_dm->TickContainer->GetLastTick(symbol, tick); }, ms);

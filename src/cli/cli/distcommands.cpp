@@ -70,9 +70,8 @@ int CmdMakeDistribution(const TCliArgs &args)
     QJsonParseError perr;
     const QJsonDocument doc = QJsonDocument::fromJson(ReadWhole(source), &perr);
     if (!doc.isObject())
-        throw CliError{"\"" + source + "\" is not a JSON object: " +
-                           perr.errorString().toStdString(),
-                       0};
+        throw CliError{
+            "\"" + source + "\" is not a JSON object: " + perr.errorString().toStdString(), 0};
     const QJsonObject src = doc.object();
     TSoftDistribution d;
     std::string err;

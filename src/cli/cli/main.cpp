@@ -43,11 +43,10 @@ const char kUsage[] =
     "  make-distribution SOURCE.json OUT.dst   show-distribution FILE.dst\n"
     "  make-language SOURCE.txt OUT.lng\n";
 
-const char *const kKnownOptions[] = {"dir",   "debug",  "host",    "port",  "tick-port",
-                                     "user",  "type",   "line",    "count", "seconds",
-                                     "stop",  "limit",  "from",    "to",    "kind",
-                                     "name",  "area",   "id",      "email", "address",
-                                     "tel",   "mobile", "help"};
+const char *const kKnownOptions[] = {"dir",   "debug",   "host",  "port",    "tick-port", "user",
+                                     "type",  "line",    "count", "seconds", "stop",      "limit",
+                                     "from",  "to",      "kind",  "name",    "area",      "id",
+                                     "email", "address", "tel",   "mobile",  "help"};
 
 int Run(int argc, char **argv)
 {

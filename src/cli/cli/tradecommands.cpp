@@ -133,8 +133,8 @@ int CmdEntry(TCliSession &s, const TCliArgs &args)
     TProductItem &p = s.ProductWithPrice(symbol);
     TCustBillItem order;
     std::string err;
-    if (!BuildNewOrder(p, *dm.Customer, side == "buy", lots, true, price,
-                       OptPrice(args, "stop", 0), OptPrice(args, "limit", 0), order, err))
+    if (!BuildNewOrder(p, *dm.Customer, side == "buy", lots, true, price, OptPrice(args, "stop", 0),
+                       OptPrice(args, "limit", 0), order, err))
         throw CliError{err, 0};
     TPriceRuleFailure f;
     if (!CheckNewOrder(p, order, f))
