@@ -84,8 +84,15 @@ void TClientConfig::Load(bool debugSwitch)
     // The password lives in the secret store; an older file may still hold it in clear text,
     // which is taken this once and dropped from the file by the next Save.
     ProxyPassword = ini.ReadString("NetSetting", "FirewallPassword", "");
-    m_clearPasswordFound = !ProxyPassword.empty();
-    if (!m_clearPasswordFound) {
+    m_clearPasswordFound = ini.ValueExists("NetSetting", "FirewallPassword");
+    if (m_clearPasswordFound) {
+        // Moved at once: into the secret store, and out of the file.
+        if (!ProxyPassword.empty() && !m_secrets->Write(SecretKey(), ProxyPassword))
+            WriteLog("Proxy password kept for this session only");
+        ini.DeleteKey("NetSetting", "FirewallPassword");
+        if (!ini.UpdateFile(0600))
+            WriteLog("The proxy password could not be removed from " + UserCfgPath());
+    } else {
         std::string secret;
         if (m_secrets->Read(SecretKey(), secret))
             ProxyPassword = secret;

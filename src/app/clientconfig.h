@@ -16,9 +16,9 @@ class TSecretStore;
 // "user.cfg" is read after it and rewritten by Save.
 //
 // The proxy password is never written to "user.cfg": Save hands it to the secret store (the
-// desktop keyring when one answers, otherwise memory for this session) and removes the key from
-// the file. A clear value found in an older "user.cfg" is read once and dropped on the next
-// Save.
+// desktop keyring when one answers, otherwise memory for this session). A clear value found in
+// an older "user.cfg" is read once: Load moves it into the secret store and removes it from the
+// file at once.
 class TClientConfig : public TRecord<TClientConfig, TCollectionItemEx>, public ITradingConfig
 {
 public:
@@ -74,7 +74,7 @@ public:
     // ORV_Host:Trade_Port and the proxy settings.
     TTradingEndpoint TradingEndpoint() const override;
 
-    // True when the last Load found the proxy password in clear text in "user.cfg".
+    // True when the last Load found (and removed) a clear proxy password in "user.cfg".
     bool ClearPasswordFound() const { return m_clearPasswordFound; }
     // The key under which the proxy password of this installation is kept.
     std::string SecretKey() const;

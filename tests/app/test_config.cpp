@@ -174,10 +174,14 @@ TEST(ClientConfig, ProxyPasswordNeverReachesTheUserFile)
 
     TClientConfig cfg(dir, keyring);
     cfg.Load(false);
-    EXPECT_EQ(cfg.ProxyPassword, "s3cret!"); // an old clear value is read once
+    EXPECT_EQ(cfg.ProxyPassword, "s3cret!"); // an old clear value is read once...
     EXPECT_TRUE(cfg.ClearPasswordFound());
+    std::string text = ReadFile(dir + "/user.cfg"); // ...and leaves the file at once
+    EXPECT_EQ(text.find("s3cret"), std::string::npos);
+    EXPECT_NE(text.find("FirewallHost=p"), std::string::npos);
+    EXPECT_EQ(keyring->values[cfg.SecretKey()], "s3cret!");
     ASSERT_TRUE(cfg.Save());
-    std::string text = ReadFile(dir + "/user.cfg");
+    text = ReadFile(dir + "/user.cfg");
     EXPECT_EQ(text.find("s3cret"), std::string::npos);
     EXPECT_EQ(text.find("FirewallPassword"), std::string::npos);
     EXPECT_EQ(keyring->values[cfg.SecretKey()], "s3cret!");
