@@ -1,5 +1,6 @@
 // Compiles and executes arbitrary formula text over a small set of bars, twice (the second
-// run reuses the computed series), then feeds a new bar and runs again.
+// run reuses the computed series), then feeds a new bar, adjusts prices, recompiles and
+// clears.
 
 #include "formula/tgs.h"
 
@@ -36,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const char *n : kNames)
             gs.PutValue(n, true, 101);
         gs.Execute();
+        gs.CompileText(text); // replaces the program while prices are adjusted
         gs.ApplyQuanStyle(orv::TQuanStyle::qsNone);
+        gs.ClearAll();
+        gs.Execute();
     }
     return 0;
 }

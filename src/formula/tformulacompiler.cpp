@@ -105,6 +105,22 @@ std::vector<std::string> NamesIn(const std::string &rhs)
     return names;
 }
 
+// A target that can stand in an expression: no operators, parentheses, separators or quotes.
+bool IsPlainName(const std::string &name)
+{
+    if (name.empty())
+        return false;
+    for (size_t i = 0; i < name.size();) {
+        const size_t n = ftext::CharLen(name, i);
+        const char c = name[i];
+        if (n == 1 && (ftext::IsOperatorChar(c) || c == '(' || c == ')' || c == ',' ||
+                       c == ':' || c == ';' || c == '\''))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 std::string TargetOf(const std::string &line)
 {
     ftext::TargetSplit ts = ftext::FindTarget(line, false);
@@ -193,7 +209,7 @@ std::string TFormulaCompiler::Reusable(const std::string &expr) const
         if (sep == npos || line.compare(sep + 2, npos, expr) != 0)
             continue;
         const std::string target = line.substr(0, sep);
-        if (target.empty())
+        if (!IsPlainName(target))
             continue;
         const std::vector<std::string> reads = NamesIn(expr);
         bool valid = true;

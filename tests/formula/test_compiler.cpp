@@ -91,6 +91,15 @@ TEST(Compiler, ReusesOnlyWhileTheValueIsUnchanged)
                                                    "@_0_3:=MA(C,5)", "B:=@_0_3+1"}));
 }
 
+TEST(Compiler, ReusesOnlyPlainNames)
+{
+    // The first target holds parentheses; naming MA(C,10) after it would never end.
+    Engine e;
+    ASSERT_TRUE(e.Compile("A:MA(C,10)0:=MA(C,10);X:=MA(C,10)+1"));
+    EXPECT_EQ(e.Lines(), (std::vector<std::string>{"A:MA(C,10)0:=MA(C,10)", "@_0_1:=MA(C,10)",
+                                                   "X:=@_0_1+1"}));
+}
+
 TEST(Compiler, StopsAfterOneHundredStatementsOnALine)
 {
     std::string src;

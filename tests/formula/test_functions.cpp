@@ -200,7 +200,8 @@ TEST(Scalars, DefineConstants)
     e.gs.OwnerData().hasFinanceInfo = true;
     e.gs.OwnerData().FinanceInfo[64] = 7.5f;
     ASSERT_TRUE(e.Compile("X:=INPUT(1,100,20,12);K:=CONST(C);D:=REFDATE(C,1050315);"
-                          "M:=REFDATE(C,1050101);M2:=REFDATE(C,99999999999999999999999);RED:=RGB(255,0,0);ODD:=RGB(1,300,-1);"
+                          "M:=REFDATE(C,1050101);M2:=REFDATE(C,99999999999999999999999);RED:=RGB("
+                          "255,0,0);ODD:=RGB(1,300,-1);"
                           "G:=DYNAINFO(3);F:=FINANCE(64);Z:=DYNAINFO(65);"));
     EXPECT_EQ(e.gs.Constants,
               (std::vector<std::string>{"x=12", "k=3.125", "d=2.250", "red=COLOR0000FF",
