@@ -170,6 +170,8 @@ bool SeedLoader::LoadJson(const std::string &json)
             c.password = o.value("password_digest").toString().toLower().toStdString();
         if (c.iCustId == 0)
             c.iCustId = std::atoi(c.CustId.c_str());
+        if (c.dtOpen == 0)
+            c.dtOpen = m_dealer.Now();
         const double balance = o.value("Balance").toDouble();
         if (balance > 0)
             deposits.emplace_back(c.CustId, balance);

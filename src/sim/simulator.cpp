@@ -312,6 +312,8 @@ std::string Simulator::Control(const std::string &line)
         if (!m_dealer->FindCustomer(w[1]))
             return "error unknown account";
         answer = StateJson(w[1]);
+    } else if (cmd == "sessions" && w.size() == 2) {
+        answer = std::to_string(m_trade->SessionCount(w[1]));
     } else if (cmd == "ports" && w.size() == 1) {
         answer = PortsJson();
     } else if (cmd == "quit" && w.size() == 1) {

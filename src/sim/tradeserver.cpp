@@ -135,6 +135,16 @@ void TradeServer::Deliver(const std::vector<Push> &pushes)
     }
 }
 
+int TradeServer::SessionCount(const std::string &custId) const
+{
+    int n = 0;
+    for (const auto &[socket, conn] : m_conns)
+        if (!conn->Closing && !conn->State.CustId.empty()
+            && UpperAscii(conn->State.CustId) == UpperAscii(custId))
+            ++n;
+    return n;
+}
+
 void TradeServer::DropAll()
 {
     std::vector<QTcpSocket *> sockets;

@@ -40,6 +40,8 @@ public:
     void DropAll();
     void SetAccepting(bool on);
     int ConnectionCount() const { return int(m_conns.size()); }
+    // Connections logged in to the account (tests wait on it after dropping connections).
+    int SessionCount(const std::string &custId) const;
 
     // Largest frame a terminal may send, and how much unsent data a connection may pile up
     // before it is dropped as not reading.
