@@ -28,6 +28,19 @@ bool WaitFor(const std::function<bool()> &done, int ms)
     return true;
 }
 
+// Waits until a running "watch" prints pushed changes: deposits of 1 until one shows up, so
+// that the client has finished loading and installed its handlers.
+bool WaitWatching(SimProcess &sim, QProcess &watch)
+{
+    for (int i = 0; i < 30; ++i) {
+        if (sim.Control("deposit DEMO1 1") != "ok")
+            return false;
+        if (watch.waitForReadyRead(1000))
+            return true;
+    }
+    return false;
+}
+
 const char *const kAllTime[] = {"--from", "2000-01-01", "--to", "2100-01-01"};
 
 class CliAgainstSim : public ::testing::Test
@@ -188,7 +201,7 @@ TEST_F(CliAgainstSim, ForcedLogOutEndsTheSession)
 {
     auto watch = StartCli(inst, At(sim, "DEMO1") + QStringList{"watch", "--seconds", "60"},
                           "demo123\n");
-    ASSERT_TRUE(WaitFor([&] { return sim.Control("sessions DEMO1") == "1"; }, 20000));
+    ASSERT_TRUE(WaitWatching(sim, *watch));
     ASSERT_EQ(sim.Control("kick DEMO1"), "ok");
     const CliRun r = Collect(*watch, 20000);
     ASSERT_TRUE(r.Finished) << Show(r).toStdString();
@@ -202,18 +215,21 @@ TEST_F(CliAgainstSim, DroppedConnectionsReconnectAndLogInAgain)
 {
     auto watch = StartCli(inst, At(sim, "DEMO1") + QStringList{"watch", "--seconds", "60"},
                           "demo123\n");
-    ASSERT_TRUE(WaitFor([&] { return sim.Control("sessions DEMO1") == "1"; }, 20000));
+    ASSERT_TRUE(WaitWatching(sim, *watch));
+    ASSERT_EQ(sim.Control("sessions DEMO1"), "1");
     ASSERT_EQ(sim.Control("drop"), "ok");
+    ASSERT_EQ(sim.Control("sessions DEMO1"), "0");
     // The client's keep-alive notices within about five seconds and logs in again by itself.
     ASSERT_TRUE(WaitFor([&] { return sim.Control("sessions DEMO1") == "1"; }, 20000));
     // Pushes reach a logged-in connection only; the forced log-out behind it ends the watch.
     ASSERT_EQ(sim.Control("deposit DEMO1 123"), "ok");
+    const double balance = State("DEMO1")["account"].toObject()["Balance"].toDouble();
     ASSERT_EQ(sim.Control("kick DEMO1"), "ok");
     const CliRun r = Collect(*watch, 20000);
     bool customer = false;
     for (const QJsonObject &o : r.Lines)
         if (o["event"].toString() == "customer")
-            customer |= o["customer"].toObject()["Balance"].toDouble() == 10123;
+            customer |= o["customer"].toObject()["Balance"].toDouble() == balance;
     EXPECT_TRUE(customer) << Show(r).toStdString();
 }
 
