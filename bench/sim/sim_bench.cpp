@@ -35,9 +35,8 @@ std::unique_ptr<Simulator> StartSim(const std::string &db)
 
 quint16 PortOf(Simulator &sim, const char *name)
 {
-    return quint16(QJsonDocument::fromJson(QByteArray::fromStdString(sim.PortsJson()))
-                       .object()[name]
-                       .toInt());
+    return quint16(
+        QJsonDocument::fromJson(QByteArray::fromStdString(sim.PortsJson())).object()[name].toInt());
 }
 
 size_t TickCount(const SimClient &c)
@@ -77,12 +76,14 @@ void BM_TickFanOut50Clients(benchmark::State &state)
     for (auto _ : state) {
         sim->EmitRandomTicks(batch);
         expected += size_t(batch);
-        const bool all = PumpUntil([&] {
-            for (auto &c : clients)
-                if (TickCount(*c) < expected)
-                    return false;
-            return true;
-        }, 10000);
+        const bool all = PumpUntil(
+            [&] {
+                for (auto &c : clients)
+                    if (TickCount(*c) < expected)
+                        return false;
+                return true;
+            },
+            10000);
         if (!all) {
             state.SkipWithError("ticks lost");
             return;

@@ -15,8 +15,8 @@
 #include "model/custfund_query.h"
 
 #include <cstdio>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 using namespace orv;
@@ -51,8 +51,8 @@ void Check(Dealer &d)
     for (const char *cust : {"DEMO1", "DEMO2", "LIVE1"})
         for (int state : {1, 2})
             for (const TCustBillItem &b : d.BillsOf(cust, state))
-                if (b.Qty <= 0 || b.CloseQty < 0 || b.CloseQty >= b.Qty || b.Amount <= 0
-                    || b.usedMrg < 0)
+                if (b.Qty <= 0 || b.CloseQty < 0 || b.CloseQty >= b.Qty || b.Amount <= 0 ||
+                    b.usedMrg < 0)
                     std::abort();
 }
 

@@ -19,7 +19,15 @@ constexpr double kWeekAnchor = 40972;     // Sunday 2012-03-04, a week start
 bool BarHistory::KnownPeriod(int period)
 {
     switch (period) {
-    case 1: case 5: case 15: case 30: case 60: case 240: case 1440: case 10080: case 43200:
+    case 1:
+    case 5:
+    case 15:
+    case 30:
+    case 60:
+    case 240:
+    case 1440:
+    case 10080:
+    case 43200:
         return true;
     default:
         return false;
@@ -32,10 +40,14 @@ uint32_t BarHistory::BarStart(uint32_t t, int period)
     DateTimeParts p = DecodeDateTime(dt);
     double start = dt;
     switch (period) {
-    case 1: case 5: case 15: case 30:
+    case 1:
+    case 5:
+    case 15:
+    case 30:
         start = EncodeDateTime(p.year, p.month, p.day, p.hour, p.minute / period * period, 0);
         break;
-    case 60: case 240:
+    case 60:
+    case 240:
         start = EncodeDateTime(p.year, p.month, p.day, (p.hour * 60) / period * period / 60, 0, 0);
         break;
     case 1440:

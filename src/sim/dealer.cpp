@@ -120,8 +120,7 @@ std::vector<TCompParamItem> Dealer::CompParamsOf(std::string_view compId) const
     return out;
 }
 
-const TCompParamItem *Dealer::FindCompParam(std::string_view compId,
-                                            std::string_view symbol) const
+const TCompParamItem *Dealer::FindCompParam(std::string_view compId, std::string_view symbol) const
 {
     const std::string c = UpperAscii(compId), s = UpperAscii(symbol);
     for (const TCompParamItem &p : m_compParams)
@@ -146,8 +145,8 @@ int Dealer::ParamInt(std::string_view name, int def) const
         return def;
     char *end = nullptr;
     const long n = std::strtol(v.c_str(), &end, 10);
-    if (end == v.c_str() || *end != '\0' || n < std::numeric_limits<int>::min()
-        || n > std::numeric_limits<int>::max())
+    if (end == v.c_str() || *end != '\0' || n < std::numeric_limits<int>::min() ||
+        n > std::numeric_limits<int>::max())
         return def;
     return int(n);
 }
@@ -379,8 +378,8 @@ bool Dealer::Commit(Booking &b)
 }
 
 void Dealer::BookFund(TCustomerItem &cust, const std::string &fundType, double amount,
-                      const std::string &description, const TCustBillItem *bill,
-                      double closePrice, Booking &b)
+                      const std::string &description, const TCustBillItem *bill, double closePrice,
+                      Booking &b)
 {
     TCustFundItem f;
     f.FID = NextFundId();
@@ -515,8 +514,7 @@ int Dealer::StoredState(const std::string &billId)
 bool Dealer::SetPrice(std::string_view symbol, double bid, double ask)
 {
     TProductItem *p = MutableProduct(symbol);
-    if (!p || !std::isfinite(bid) || !std::isfinite(ask) || bid <= 0 || ask < bid
-        || ask > 1e12)
+    if (!p || !std::isfinite(bid) || !std::isfinite(ask) || bid <= 0 || ask < bid || ask > 1e12)
         return false;
     p->Bid = RoundTo(bid, p->Digit);
     p->Ask = RoundTo(ask, p->Digit);
@@ -617,8 +615,8 @@ void Dealer::FillEntry(const TCustBillItem &pending)
         bill.OpenPrice = buy ? p->Ask : p->Bid;
         bill.dtOpen = Now();
         bill.usedMrg = margin;
-        bill.Comm = RoundTo(-CommissionPerLot(*c, *p, false) * (double(bill.Amount) / p->DAmount),
-                            2);
+        bill.Comm =
+            RoundTo(-CommissionPerLot(*c, *p, false) * (double(bill.Amount) / p->DAmount), 2);
     }
     bk.Bills.push_back(bill);
     Commit(bk);
@@ -634,8 +632,8 @@ void Dealer::CheckStopOut(const std::string &custId)
         // Close the position with the largest loss first.
         const TCustBillItem *worst = nullptr;
         for (const auto &[id, b] : m_bills)
-            if (b.State == 1 && UpperAscii(b.CustId) == custId
-                && (!worst || b.MTMpl < worst->MTMpl))
+            if (b.State == 1 && UpperAscii(b.CustId) == custId &&
+                (!worst || b.MTMpl < worst->MTMpl))
                 worst = &b;
         if (!worst)
             return;

@@ -3,10 +3,10 @@
 #include "model/companyitem.h"
 #include "model/compparamitem.h"
 #include "model/custbillitem.h"
-#include "model/customeritem.h"
 #include "model/custfunditem.h"
 #include "model/custfundsummitem.h"
 #include "model/custhistoryitem.h"
+#include "model/customeritem.h"
 #include "model/mailitem.h"
 #include "model/productitem.h"
 #include "model/sysparamitem.h"
@@ -42,9 +42,9 @@ struct AccountFigures
     double Prms = 0;
     double Netpl = 0;
     double Equity = 0;
-    double UsedMargin = 0;   // positions, plus pending orders when "PendBillUseMrg" is 1
+    double UsedMargin = 0; // positions, plus pending orders when "PendBillUseMrg" is 1
     double FreeMargin = 0;
-    double Risk = 0;         // equity / used margin x 100; 0 without margin
+    double Risk = 0; // equity / used margin x 100; 0 without margin
     int OpenTrades = 0;
     int Qty = 0;
     int Amount = 0;
@@ -159,8 +159,8 @@ private:
                   Booking &b);
     // State a bill id has in the store when it is not active (3 closed, 4 cancelled, 0 none).
     int StoredState(const std::string &billId);
-    int CheckStopLimit(const TProductItem &p, const TCustBillItem &bill, double stop,
-                       double limit, bool positionRule, bool onlyChanged) const;
+    int CheckStopLimit(const TProductItem &p, const TCustBillItem &bill, double stop, double limit,
+                       bool positionRule, bool onlyChanged) const;
     void RunTriggers(const std::string &symbol);
     void FillEntry(const TCustBillItem &pending);
     void CheckStopOut(const std::string &custId);
@@ -173,7 +173,7 @@ private:
     std::map<std::string, TCompanyItem> m_companies;  // key: upper-case CompId
     std::vector<TCompParamItem> m_compParams;
     std::vector<TSYSParamItem> m_sysParams;
-    std::map<std::string, TCustBillItem> m_bills;     // open (1) and pending (2), by BillId
+    std::map<std::string, TCustBillItem> m_bills; // open (1) and pending (2), by BillId
     int64_t m_nextBill = 10000001;
     int32_t m_nextFund = 1;
     int32_t m_nextHistory = 1;

@@ -94,10 +94,14 @@ int Dealer::Register(const TCustomerItem &request, TCustomerItem &created)
     c.itype = 0;
     c.CompId = FindCompany(compId)->CompId;
     for (auto [dst, src] : {std::pair{&c.FirstName, &request.FirstName},
-                            {&c.LastName, &request.LastName}, {&c.IDCard, &request.IDCard},
-                            {&c.Area, &request.Area}, {&c.Address, &request.Address},
-                            {&c.Tel, &request.Tel}, {&c.Mobile, &request.Mobile},
-                            {&c.Email, &request.Email}, {&c.BankName, &request.BankName},
+                            {&c.LastName, &request.LastName},
+                            {&c.IDCard, &request.IDCard},
+                            {&c.Area, &request.Area},
+                            {&c.Address, &request.Address},
+                            {&c.Tel, &request.Tel},
+                            {&c.Mobile, &request.Mobile},
+                            {&c.Email, &request.Email},
+                            {&c.BankName, &request.BankName},
                             {&c.BankCode, &request.BankCode}})
         *dst = Clip(*src);
     c.State = 1;
@@ -108,8 +112,8 @@ int Dealer::Register(const TCustomerItem &request, TCustomerItem &created)
     c.UnitSize = int32_t(m_store.GetMetaInt("register.unitsize", 100000));
     c.Leverage = int32_t(m_store.GetMetaInt("register.leverage", 100));
     c.DefaultQty = int32_t(m_store.GetMetaInt("register.defaultqty", 1));
-    const double balance = std::strtod(m_store.GetMeta("register.balance", "10000").c_str(),
-                                       nullptr);
+    const double balance =
+        std::strtod(m_store.GetMeta("register.balance", "10000").c_str(), nullptr);
 
     Booking bk;
     if (std::isfinite(balance) && balance > 0)
@@ -126,8 +130,8 @@ int Dealer::Deposit(std::string_view custId, double amount, const std::string &d
     TCustomerItem *stored = MutableCustomer(custId);
     if (!stored)
         return rc::UnknownAccount;
-    if (!std::isfinite(amount) || amount == 0 || std::fabs(amount) > 1e12
-        || stored->Balance + amount < 0)
+    if (!std::isfinite(amount) || amount == 0 || std::fabs(amount) > 1e12 ||
+        stored->Balance + amount < 0)
         return rc::OperationRefused;
     TCustomerItem c = *stored;
     Booking bk;
@@ -148,8 +152,8 @@ std::vector<TCustHistoryItem> Dealer::History(std::string_view custId, double fr
         return {};
     if (to <= 0)
         to = 1e9; // no end given: everything up to now
-    return m_store.History().LoadAs<TCustHistoryItem>("\"CUSTID\"=? AND \"CLOSEDT\" BETWEEN ? AND ?",
-                                                      {c->CustId, from, to}, "\"FID\"");
+    return m_store.History().LoadAs<TCustHistoryItem>(
+        "\"CUSTID\"=? AND \"CLOSEDT\" BETWEEN ? AND ?", {c->CustId, from, to}, "\"FID\"");
 }
 
 std::vector<TCustFundItem> Dealer::Funds(std::string_view custId, double from, double to)
@@ -295,8 +299,7 @@ bool Dealer::Broadcast(const std::string &subject, const std::string &content)
 
 std::vector<TMailItem> Dealer::RecentMails(size_t max)
 {
-    std::vector<TMailItem> all =
-        m_store.Mails().LoadAs<TMailItem>({}, {}, "\"FId\" DESC");
+    std::vector<TMailItem> all = m_store.Mails().LoadAs<TMailItem>({}, {}, "\"FId\" DESC");
     if (all.size() > max)
         all.resize(max);
     std::reverse(all.begin(), all.end());

@@ -205,7 +205,7 @@ TradeResult Dealer::Modify(std::string_view custId, const TCustBillItem &order)
     auto it = m_bills.find(order.BillId);
     if (it == m_bills.end() || !SameId(it->second.CustId, c->CustId)) {
         const int stored = it == m_bills.end() ? StoredState(order.BillId) : 0;
-        return TradeResult::Fail(stored == 3 ? rc::PositionClosed
+        return TradeResult::Fail(stored == 3   ? rc::PositionClosed
                                  : stored == 4 ? rc::PendingGone
                                                : rc::BadOrder,
                                  order.BillId);

@@ -8,8 +8,7 @@
 namespace orv::sim {
 
 FeedServer::FeedServer(Mode mode, HistoryFn history, SnapshotFn snapshot, QObject *parent)
-    : QObject(parent), m_mode(mode), m_history(std::move(history)),
-      m_snapshot(std::move(snapshot))
+    : QObject(parent), m_mode(mode), m_history(std::move(history)), m_snapshot(std::move(snapshot))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FeedServer::OnNewConnection);
 }

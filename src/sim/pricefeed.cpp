@@ -8,8 +8,7 @@
 
 namespace orv::sim {
 
-PriceFeed::PriceFeed(Dealer &dealer, uint64_t seed)
-    : m_dealer(dealer), m_rng(seed), m_bars(seed)
+PriceFeed::PriceFeed(Dealer &dealer, uint64_t seed) : m_dealer(dealer), m_rng(seed), m_bars(seed)
 {
     for (const TProductItem &p : m_dealer.Products())
         if (p.Bid > 0)

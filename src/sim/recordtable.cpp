@@ -41,8 +41,8 @@ RecordTable::RecordTable(SqliteDb &db, std::string table, const FieldTable &fiel
         marks += '?';
     }
     m_selectList = cols;
-    m_insertSql = "INSERT OR REPLACE INTO " + Quote(m_table) + " (" + cols + ") VALUES (" + marks
-                  + ")";
+    m_insertSql =
+        "INSERT OR REPLACE INTO " + Quote(m_table) + " (" + cols + ") VALUES (" + marks + ")";
     m_deleteSql = "DELETE FROM " + Quote(m_table) + " WHERE ";
     for (size_t i = 0; i < m_keys.size(); ++i)
         m_deleteSql += (i ? " AND " : "") + Quote(m_keys[i]->name) + "=?";

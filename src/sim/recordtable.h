@@ -42,10 +42,11 @@ public:
                           const std::string &orderBy = {})
     {
         std::vector<T> out;
-        Load(condition, args, orderBy, [] { return std::make_unique<T>(); },
-             [&out](std::unique_ptr<TCollectionItemEx> r) {
-                 out.push_back(std::move(static_cast<T &>(*r)));
-             });
+        Load(
+            condition, args, orderBy, [] { return std::make_unique<T>(); },
+            [&out](std::unique_ptr<TCollectionItemEx> r) {
+                out.push_back(std::move(static_cast<T &>(*r)));
+            });
         return out;
     }
 

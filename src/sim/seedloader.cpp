@@ -6,10 +6,10 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QTimeZone>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 #include <cmath>
 
@@ -85,8 +85,8 @@ bool SeedLoader::LoadJson(const std::string &json)
     }
     const QJsonObject root = doc.object();
     for (const QString &k : root.keys())
-        if (k != "parameters" && k != "register" && k != "companies" && k != "products"
-            && k != "compparams" && k != "accounts" && k != "comment") {
+        if (k != "parameters" && k != "register" && k != "companies" && k != "products" &&
+            k != "compparams" && k != "accounts" && k != "comment") {
             m_error = "seed: unknown section \"" + k.toStdString() + "\"";
             return false;
         }
@@ -102,9 +102,9 @@ bool SeedLoader::LoadJson(const std::string &json)
         p.State = 1;
         // The simulator's clock is the local one; "auto" tells the terminals so.
         if (p.ParamId == "ServerTimeZone" && p.ParamValue == "auto")
-            p.ParamValue = std::to_string(QTimeZone::systemTimeZone().standardTimeOffset(
-                                              QDateTime::currentDateTime())
-                                          / 3600);
+            p.ParamValue = std::to_string(
+                QTimeZone::systemTimeZone().standardTimeOffset(QDateTime::currentDateTime()) /
+                3600);
         ok = m_store.SysParams().Save(p);
     }
 
@@ -130,10 +130,10 @@ bool SeedLoader::LoadJson(const std::string &json)
         p.itype = 1;
         if (!ok || !Apply(v.toObject(), p, "product", {}, m_error))
             return false;
-        if (p.Symbol.empty() || p.Symbol.size() > 8 || p.Digit < 0 || p.Digit > 8
-            || p.dUnit <= 0 || p.DAmount <= 0) {
-            m_error = "product \"" + p.Symbol
-                      + "\": needs Symbol (1-8 chars), Digit 0-8, dUnit > 0, DAmount > 0";
+        if (p.Symbol.empty() || p.Symbol.size() > 8 || p.Digit < 0 || p.Digit > 8 || p.dUnit <= 0 ||
+            p.DAmount <= 0) {
+            m_error = "product \"" + p.Symbol +
+                      "\": needs Symbol (1-8 chars), Digit 0-8, dUnit > 0, DAmount > 0";
             return false;
         }
         if (p.DSymbol.empty())

@@ -3,9 +3,9 @@
 #include "model/companyitem.h"
 #include "model/compparamitem.h"
 #include "model/custbillitem.h"
-#include "model/customeritem.h"
 #include "model/custfunditem.h"
 #include "model/custhistoryitem.h"
+#include "model/customeritem.h"
 #include "model/mailitem.h"
 #include "model/productitem.h"
 #include "model/sysparamitem.h"
@@ -32,32 +32,28 @@ bool SimStore::Open(const std::string &path)
 {
     if (!m_db.Open(path))
         return false;
-    m_companies = std::make_unique<RecordTable>(m_db, "companies",
-                                                TCompanyItem::StaticFieldTable(),
+    m_companies = std::make_unique<RecordTable>(m_db, "companies", TCompanyItem::StaticFieldTable(),
                                                 std::vector<std::string>{"CompId"});
-    m_customers = std::make_unique<RecordTable>(m_db, "customers",
-                                                TCustomerItem::StaticFieldTable(),
-                                                std::vector<std::string>{"CustId"});
+    m_customers = std::make_unique<RecordTable>(
+        m_db, "customers", TCustomerItem::StaticFieldTable(), std::vector<std::string>{"CustId"});
     m_products = std::make_unique<RecordTable>(m_db, "products", TProductItem::StaticFieldTable(),
                                                std::vector<std::string>{"Symbol"});
-    m_compParams = std::make_unique<RecordTable>(m_db, "compparams",
-                                                 TCompParamItem::StaticFieldTable(),
-                                                 std::vector<std::string>{"CompId", "Symbol"});
-    m_sysParams = std::make_unique<RecordTable>(m_db, "sysparams",
-                                                TSYSParamItem::StaticFieldTable(),
-                                                std::vector<std::string>{"ParamId"});
+    m_compParams =
+        std::make_unique<RecordTable>(m_db, "compparams", TCompParamItem::StaticFieldTable(),
+                                      std::vector<std::string>{"CompId", "Symbol"});
+    m_sysParams = std::make_unique<RecordTable>(
+        m_db, "sysparams", TSYSParamItem::StaticFieldTable(), std::vector<std::string>{"ParamId"});
     m_bills = std::make_unique<RecordTable>(m_db, "bills", TCustBillItem::StaticFieldTable(),
                                             std::vector<std::string>{"BillId"});
-    m_history = std::make_unique<RecordTable>(m_db, "history",
-                                              TCustHistoryItem::StaticFieldTable(),
+    m_history = std::make_unique<RecordTable>(m_db, "history", TCustHistoryItem::StaticFieldTable(),
                                               std::vector<std::string>{"FID"});
     m_funds = std::make_unique<RecordTable>(m_db, "funds", TCustFundItem::StaticFieldTable(),
                                             std::vector<std::string>{"FID"});
     m_mails = std::make_unique<RecordTable>(m_db, "mails", TMailItem::StaticFieldTable(),
                                             std::vector<std::string>{"FId"});
-    for (RecordTable *t : {m_companies.get(), m_customers.get(), m_products.get(),
-                           m_compParams.get(), m_sysParams.get(), m_bills.get(), m_history.get(),
-                           m_funds.get(), m_mails.get()})
+    for (RecordTable *t :
+         {m_companies.get(), m_customers.get(), m_products.get(), m_compParams.get(),
+          m_sysParams.get(), m_bills.get(), m_history.get(), m_funds.get(), m_mails.get()})
         if (!t->Create())
             return false;
     return m_db.ExecScript("CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY, value BLOB);"

@@ -42,8 +42,8 @@ public:
 
 private:
     SqliteDb m_db;
-    std::unique_ptr<RecordTable> m_companies, m_customers, m_products, m_compParams,
-        m_sysParams, m_bills, m_history, m_funds, m_mails;
+    std::unique_ptr<RecordTable> m_companies, m_customers, m_products, m_compParams, m_sysParams,
+        m_bills, m_history, m_funds, m_mails;
 };
 
 } // namespace orv::sim

@@ -146,7 +146,8 @@ bool Simulator::Start()
     m_quotes = std::make_unique<FeedServer>(FeedServer::Mode::Quotes, history,
                                             [this] { return m_feed->Snapshot(); });
     m_data = std::make_unique<FeedServer>(FeedServer::Mode::History, history);
-    m_control = std::make_unique<ControlServer>([this](const std::string &l) { return Control(l); });
+    m_control =
+        std::make_unique<ControlServer>([this](const std::string &l) { return Control(l); });
 
     if (!m_trade->Listen(bind, quint16(m_opt.TradePort))) {
         m_error = "trade port: " + m_trade->ErrorString().toStdString();
@@ -300,7 +301,8 @@ std::string Simulator::Control(const std::string &line)
     } else if (cmd == "param" && w.size() >= 2) {
         const std::string rest = line.substr(line.find(w[1]) + w[1].size());
         const size_t start = rest.find_first_not_of(' ');
-        if (!m_dealer->SetParam(w[1], start == std::string::npos ? "" : Utf8ToGbk(rest.substr(start))))
+        if (!m_dealer->SetParam(w[1],
+                                start == std::string::npos ? "" : Utf8ToGbk(rest.substr(start))))
             return "error param not stored";
         Flush();
     } else if (cmd == "product" && w.size() == 4) {

@@ -19,13 +19,13 @@ namespace orv::sim {
 struct SimOptions
 {
     std::string Db = ":memory:";
-    std::string Seed;              // used when the database is empty
+    std::string Seed; // used when the database is empty
     std::string Bind = "127.0.0.1";
     int TradePort = 4791;
     int QuotePort = 4792;
     int DataPort = 4793;
     int ControlPort = 4794;
-    double TickRate = 5;           // random ticks per second over all products; 0 = none
+    double TickRate = 5; // random ticks per second over all products; 0 = none
     uint64_t RandomSeed = 1;
 };
 

@@ -12,9 +12,9 @@ namespace orv::sim {
 // Message codes of the trading connection.
 namespace code {
 constexpr int16_t ChangePassword = 20;
-constexpr int16_t Accepted = 101;        // registration, password change, cancel, modify
+constexpr int16_t Accepted = 101; // registration, password change, cancel, modify
 constexpr int16_t LoginOk = 103;
-constexpr int16_t Refused = 104;         // a refusal: the result code in the first 4 bytes
+constexpr int16_t Refused = 104; // a refusal: the result code in the first 4 bytes
 constexpr int16_t ForcedLogout = 108;
 constexpr int16_t Customer = 301;
 constexpr int16_t Register = 303;
@@ -31,8 +31,8 @@ constexpr int16_t HistoryPush = 5108;
 constexpr int16_t Cancel = 5203;
 constexpr int16_t Modify = 5205;
 constexpr int16_t Open = 5301;
-constexpr int16_t OpenResult = 5302;     // a market order was filled or refused
-constexpr int16_t EntryResult = 5303;    // an entry order was placed or refused
+constexpr int16_t OpenResult = 5302;  // a market order was filled or refused
+constexpr int16_t EntryResult = 5303; // an entry order was placed or refused
 constexpr int16_t Close = 5304;
 constexpr int16_t CloseResult = 5305;    // a close was done or refused
 constexpr int16_t BadOrderResult = 5306; // an order request that could not be read
@@ -73,6 +73,7 @@ constexpr int PendingGone = 30011;
 constexpr int CannotCancel = 30012;
 constexpr int Rejected = 30013;
 constexpr int OperationRefused = 50001;
+constexpr int LoginRefused = 50002;
 } // namespace rc
 
 constexpr uint16_t kStatusDone = 5001;

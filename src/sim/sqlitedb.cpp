@@ -10,8 +10,8 @@ SqlStatement::SqlStatement(SqliteDb &db, std::string_view sql) : m_db(db)
         db.SetError("database not open");
         return;
     }
-    if (sqlite3_prepare_v2(db.Handle(), sql.data(), int(sql.size()), &m_stmt, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db.Handle(), sql.data(), int(sql.size()), &m_stmt, nullptr) !=
+        SQLITE_OK) {
         db.SetError(sqlite3_errmsg(db.Handle()));
         m_stmt = nullptr;
     }
@@ -120,8 +120,8 @@ bool SqliteDb::Open(const std::string &path)
 {
     Close();
     const std::string name = path.empty() ? ":memory:" : path;
-    if (sqlite3_open_v2(name.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_open_v2(name.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         m_lastError = m_db ? sqlite3_errmsg(m_db) : "cannot open database";
         Close();
         return false;

@@ -88,9 +88,15 @@ void TradeHandler::Dispatch(Session &s, uint32_t id, int16_t c, const uint8_t *p
             Refuse(out, id, rc::BadRecord);
             return;
         }
+        if (s.FailedLogins >= kMaxFailedLogins) {
+            Bad(s, c, "too many failed logins on this connection");
+            Refuse(out, id, rc::LoginRefused);
+            return;
+        }
         const int err = d.CheckLogin(req.CustId, req.password);
         if (err) {
             s.CustId.clear();
+            ++s.FailedLogins;
             Refuse(out, id, err);
             return;
         }
@@ -105,6 +111,11 @@ void TradeHandler::Dispatch(Session &s, uint32_t id, int16_t c, const uint8_t *p
         if (!DecodeOne(p, n, req)) {
             Bad(s, c, "undecodable customer record");
             Refuse(out, id, rc::BadRecord);
+            return;
+        }
+        if (++s.Registrations > kMaxRegistrations) {
+            Bad(s, c, "too many registrations on this connection");
+            Refuse(out, id, rc::OperationRefused);
             return;
         }
         const int err = d.Register(req, created);
@@ -147,7 +158,7 @@ void TradeHandler::Dispatch(Session &s, uint32_t id, int16_t c, const uint8_t *p
         const std::string want = RawText(p, n);
         const TCompanyItem *own = d.FindCompany(d.FindCustomer(s.CustId)->CompId);
         const TCompanyItem *found = nullptr;
-        for (const TCompanyItem *x = own; x && !found; ) {
+        for (const TCompanyItem *x = own; x && !found;) {
             if (UpperAscii(x->CompId) == UpperAscii(want))
                 found = x;
             const TCompanyItem *parent = x->PCompID.empty() ? nullptr : d.FindCompany(x->PCompID);
@@ -219,8 +230,8 @@ void TradeHandler::Dispatch(Session &s, uint32_t id, int16_t c, const uint8_t *p
             TradeReply(out, id, code::Accepted, TradeResult::Fail(rc::BadOrder));
             return;
         }
-        const TradeResult r = c == code::Cancel ? d.Cancel(s.CustId, bill)
-                                                : d.Modify(s.CustId, bill);
+        const TradeResult r =
+            c == code::Cancel ? d.Cancel(s.CustId, bill) : d.Modify(s.CustId, bill);
         TradeReply(out, id, code::Accepted, r);
         return;
     }
@@ -250,8 +261,7 @@ void TradeHandler::Dispatch(Session &s, uint32_t id, int16_t c, const uint8_t *p
             return;
         }
         if (c == code::FundSumms)
-            Reply(out, id, code::FundSumms,
-                  d.FundSummary(s.CustId, q.dtStart, q.dtEnd).Encode());
+            Reply(out, id, code::FundSumms, d.FundSummary(s.CustId, q.dtStart, q.dtEnd).Encode());
         else
             Reply(out, id, code::Funds, EncodeRecords(d.Funds(s.CustId, q.dtStart, q.dtEnd)));
         return;

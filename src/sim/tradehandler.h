@@ -15,7 +15,13 @@ struct Session
     std::string CustId; // the logged-in account; empty before a successful login
     bool Ready = false; // the terminal said its workspace is up (6501)
     int BadFrames = 0;  // malformed requests seen (logged up to a limit)
+    int FailedLogins = 0;
+    int Registrations = 0;
 };
+
+// A connection that keeps guessing passwords or opening accounts is refused beyond these.
+constexpr int kMaxFailedLogins = 20;
+constexpr int kMaxRegistrations = 5;
 
 // Answers the requests of one trading connection. It owns no socket: the server hands it
 // each inflated frame and sends back what it returns, so tests and the fuzzer drive it

@@ -139,8 +139,8 @@ int TradeServer::SessionCount(const std::string &custId) const
 {
     int n = 0;
     for (const auto &[socket, conn] : m_conns)
-        if (!conn->Closing && !conn->State.CustId.empty()
-            && UpperAscii(conn->State.CustId) == UpperAscii(custId))
+        if (!conn->Closing && !conn->State.CustId.empty() &&
+            UpperAscii(conn->State.CustId) == UpperAscii(custId))
             ++n;
     return n;
 }

@@ -121,7 +121,8 @@ TEST_F(CliAgainstSim, MarketOrderThenStopFromThePriceThenHistory)
 
     ASSERT_EQ(sim.Control("price EURUSD 1.0795 1.0797"), "ok");
     EXPECT_TRUE(Demo1({"positions"}).All("position").empty());
-    const CliRun hist = Demo1(QStringList{"history"} + QStringList(std::begin(kAllTime), std::end(kAllTime)));
+    const CliRun hist =
+        Demo1(QStringList{"history"} + QStringList(std::begin(kAllTime), std::end(kAllTime)));
     ASSERT_EQ(hist.ExitCode, 0) << Show(hist).toStdString();
     const auto rows = hist.All("history");
     ASSERT_EQ(rows.size(), 1u) << Show(hist).toStdString();
@@ -199,8 +200,8 @@ TEST_F(CliAgainstSim, AnOrderBeyondTheMarginIsRefused)
 
 TEST_F(CliAgainstSim, ForcedLogOutEndsTheSession)
 {
-    auto watch = StartCli(inst, At(sim, "DEMO1") + QStringList{"watch", "--seconds", "60"},
-                          "demo123\n");
+    auto watch =
+        StartCli(inst, At(sim, "DEMO1") + QStringList{"watch", "--seconds", "60"}, "demo123\n");
     ASSERT_TRUE(WaitWatching(sim, *watch));
     ASSERT_EQ(sim.Control("kick DEMO1"), "ok");
     const CliRun r = Collect(*watch, 20000);
@@ -213,8 +214,8 @@ TEST_F(CliAgainstSim, ForcedLogOutEndsTheSession)
 
 TEST_F(CliAgainstSim, DroppedConnectionsReconnectAndLogInAgain)
 {
-    auto watch = StartCli(inst, At(sim, "DEMO1") + QStringList{"watch", "--seconds", "60"},
-                          "demo123\n");
+    auto watch =
+        StartCli(inst, At(sim, "DEMO1") + QStringList{"watch", "--seconds", "60"}, "demo123\n");
     ASSERT_TRUE(WaitWatching(sim, *watch));
     ASSERT_EQ(sim.Control("sessions DEMO1"), "1");
     ASSERT_EQ(sim.Control("drop"), "ok");
@@ -235,13 +236,29 @@ TEST_F(CliAgainstSim, DroppedConnectionsReconnectAndLogInAgain)
 
 TEST_F(CliAgainstSim, RegistrationThenLoginWithTheNewId)
 {
-    const CliRun reg = RunCli(
-        inst,
-        {"--host", "127.0.0.1", "--port", QString::number(sim.TradePort), "--tick-port",
-         QString::number(sim.QuotePort), "register", "--name", "Tester", "--area", "North",
-         "--id", "11010519491231002X", "--email", "t@example.com", "--address", "1 Road",
-         "--tel", "010-1234567", "--mobile", "13800000000"},
-        "");
+    const CliRun reg = RunCli(inst,
+                              {"--host",
+                               "127.0.0.1",
+                               "--port",
+                               QString::number(sim.TradePort),
+                               "--tick-port",
+                               QString::number(sim.QuotePort),
+                               "register",
+                               "--name",
+                               "Tester",
+                               "--area",
+                               "North",
+                               "--id",
+                               "11010519491231002X",
+                               "--email",
+                               "t@example.com",
+                               "--address",
+                               "1 Road",
+                               "--tel",
+                               "010-1234567",
+                               "--mobile",
+                               "13800000000"},
+                              "");
     ASSERT_EQ(reg.ExitCode, 0) << Show(reg).toStdString();
     const QString id = reg.First("account")["account"].toString();
     EXPECT_EQ(id, "800001");

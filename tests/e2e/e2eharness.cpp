@@ -16,9 +16,8 @@ QCoreApplication &App()
     static int argc = 1;
     static char name[] = "e2e";
     static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = QCoreApplication::instance()
-                                       ? QCoreApplication::instance()
-                                       : new QCoreApplication(argc, argv);
+    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance()
+                                                                : new QCoreApplication(argc, argv);
     return *app;
 }
 
@@ -67,9 +66,12 @@ bool SimProcess::Launch(bool withSeed)
 {
     m_proc = std::make_unique<QProcess>();
     m_proc->setWorkingDirectory(m_dir.path());
-    QStringList args{"--db", m_dir.filePath("sim.db"), "--trade-port", "0", "--quote-port", "0",
-                     "--data-port", "0", "--control-port", "0", "--tick-rate",
-                     QString::number(m_tickRate)};
+    QStringList args{"--db",           m_dir.filePath("sim.db"),
+                     "--trade-port",   "0",
+                     "--quote-port",   "0",
+                     "--data-port",    "0",
+                     "--control-port", "0",
+                     "--tick-rate",    QString::number(m_tickRate)};
     if (withSeed)
         args << "--seed" << m_dir.filePath("seed.json");
     m_proc->start(BinDir() + "/orvanta-sim", args);
@@ -188,8 +190,11 @@ CliRun RunCli(const Installation &inst, const QStringList &args, const QByteArra
 
 QStringList At(const SimProcess &sim, const QString &user, const QString &type)
 {
-    return {"--host",      "127.0.0.1", "--port", QString::number(sim.TradePort),
-            "--tick-port", QString::number(sim.QuotePort), "--user", user, "--type", type};
+    return {"--host",      "127.0.0.1",
+            "--port",      QString::number(sim.TradePort),
+            "--tick-port", QString::number(sim.QuotePort),
+            "--user",      user,
+            "--type",      type};
 }
 
 QByteArray DemoSeed(const QStringList &dropAccounts)

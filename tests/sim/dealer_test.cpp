@@ -26,7 +26,8 @@ TEST(Dealer, MarketOrdersFillAtTheirSideWithMarginFromAmountLeverageAndFactor)
     const TradeResult buy = k.dealer.Open("A1", Order("A1", "EURUSD", 1, 1));
     ASSERT_TRUE(buy.Done()) << buy.MsgCode;
     EXPECT_DOUBLE_EQ(buy.Price, 1.2002);
-    EXPECT_EQ(Codes(k.dealer.TakePushes()), (std::vector<int16_t>{code::BillsPush, code::Customer}));
+    EXPECT_EQ(Codes(k.dealer.TakePushes()),
+              (std::vector<int16_t>{code::BillsPush, code::Customer}));
 
     const TCustBillItem pos = OnlyBill(k.dealer, "A1", 1);
     EXPECT_EQ(pos.BillId, buy.BillId);
@@ -66,16 +67,15 @@ TEST(Dealer, RefusedOrdersChangeNothing)
         {"buy limit too close", "A1", Order("A1", "EURUSD", 1, 1, "MO", 0, 0, 1.2021),
          rc::BadOrder},
         {"sell stop too close", "A1", Order("A1", "EURUSD", 0, 1, "MO", 0, 1.2009), rc::BadOrder},
-        {"buy stop entry too close", "A1", Order("A1", "EURUSD", 1, 1, "ES", 1.2006),
-         rc::BadOrder},
+        {"buy stop entry too close", "A1", Order("A1", "EURUSD", 1, 1, "ES", 1.2006), rc::BadOrder},
         {"buy limit entry too close", "A1", Order("A1", "EURUSD", 1, 1, "EL", 1.1998),
          rc::BadOrder},
         {"sell stop entry too close", "A1", Order("A1", "EURUSD", 0, 1, "ES", 1.1996),
          rc::BadOrder},
         {"sell limit entry too close", "A1", Order("A1", "EURUSD", 0, 1, "EL", 1.2004),
          rc::BadOrder},
-        {"entry stop on the wrong side", "A1",
-         Order("A1", "EURUSD", 1, 1, "ES", 1.2010, 1.2005), rc::BadOrder},
+        {"entry stop on the wrong side", "A1", Order("A1", "EURUSD", 1, 1, "ES", 1.2010, 1.2005),
+         rc::BadOrder},
         {"another account's order", "A1", Order("A2", "EURUSD", 1, 1), rc::BadAccount},
         {"product not for the company", "A2", Order("A2", "XAUUSD", 1, 1), rc::BadProduct},
         {"margin", "A2", Order("A2", "EURUSD", 1, 1), rc::NoMargin},
@@ -138,8 +138,7 @@ TEST(Dealer, StopAndLimitTriggeredByPriceCloseIntoHistoryAndFunds)
     EXPECT_NEAR(funds[1].LASTAMOUNT, 9830, 1e-9);
 
     // A sell position's limit is hit when the ask falls to it.
-    const TradeResult sell =
-        k.dealer.Open("A1", Order("A1", "EURUSD", 0, 1, "MO", 0, 0, 1.1960));
+    const TradeResult sell = k.dealer.Open("A1", Order("A1", "EURUSD", 0, 1, "MO", 0, 0, 1.1960));
     ASSERT_TRUE(sell.Done()) << sell.MsgCode;
     ASSERT_TRUE(k.dealer.SetPrice("EURUSD", 1.1958, 1.1960));
     EXPECT_TRUE(k.dealer.BillsOf("A1", 1).empty());
@@ -281,8 +280,8 @@ TEST(Dealer, CrossAndMetalProductsUseTheirFactorsAndCommissions)
 {
     Desk k;
     const TProductItem *cross = k.dealer.FindProduct("EURJPY");
-    EXPECT_NEAR(k.dealer.ProfitRate(*cross), 0.01, 1e-12);  // 1 / USDJPY ask, 4 decimals
-    EXPECT_NEAR(k.dealer.MarginRate(*cross), 1.20, 1e-12);  // EURUSD middle, 2 decimals
+    EXPECT_NEAR(k.dealer.ProfitRate(*cross), 0.01, 1e-12); // 1 / USDJPY ask, 4 decimals
+    EXPECT_NEAR(k.dealer.MarginRate(*cross), 1.20, 1e-12); // EURUSD middle, 2 decimals
     ASSERT_TRUE(k.dealer.Open("A1", Order("A1", "EURJPY", 1, 1)).Done());
     EXPECT_NEAR(OnlyBill(k.dealer, "A1", 1).usedMrg, 1200, 1e-9);
     ASSERT_TRUE(k.dealer.SetPrice("EURJPY", 121.04, 121.08));
@@ -305,6 +304,24 @@ TEST(Dealer, CrossAndMetalProductsUseTheirFactorsAndCommissions)
     ASSERT_GE(funds.size(), 2u);
     EXPECT_EQ(funds.back().FUNDTYPE, "CF");
     EXPECT_NEAR(funds.back().AMOUNT, -10, 1e-9);
+}
+
+TEST(Dealer, ProductChangesApplyAndArePushed)
+{
+    Desk k;
+    std::string err;
+    ASSERT_TRUE(k.dealer.SetProductField("eurusd", "bCanOpen", "0", err)) << err;
+    EXPECT_EQ(Codes(k.dealer.TakePushes()), (std::vector<int16_t>{code::Products}));
+    EXPECT_EQ(k.dealer.Open("A1", Order("A1", "EURUSD", 1, 1)).MsgCode, rc::TradingStopped);
+    ASSERT_TRUE(k.dealer.SetProductField("EURUSD", "StopPips", "50", err));
+    ASSERT_TRUE(k.dealer.SetProductField("EURUSD", "bCanOpen", "1", err));
+    EXPECT_EQ(k.dealer.Open("A1", Order("A1", "EURUSD", 1, 1, "MO", 0, 1.1960)).MsgCode,
+              rc::BadOrder); // now 50 pips
+    EXPECT_EQ(k.store.Products().LoadAs<TProductItem>("\"Symbol\"='EURUSD'")[0].StopPips, 50);
+    EXPECT_FALSE(k.dealer.SetProductField("EURUSD", "Symbol", "X", err));
+    EXPECT_FALSE(k.dealer.SetProductField("EURUSD", "NoSuchField", "1", err));
+    EXPECT_FALSE(k.dealer.SetProductField("EURUSD", "Digit", "1e400", err));
+    EXPECT_FALSE(k.dealer.SetProductField("NOPE", "Digit", "1", err));
 }
 
 TEST(Dealer, FundSummaryOfAPeriodAddsUpToTheLedger)

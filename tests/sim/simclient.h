@@ -22,9 +22,8 @@ inline QCoreApplication &App()
     static int argc = 1;
     static char name[] = "sim_test";
     static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = QCoreApplication::instance()
-                                       ? QCoreApplication::instance()
-                                       : new QCoreApplication(argc, argv);
+    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance()
+                                                                : new QCoreApplication(argc, argv);
     return *app;
 }
 
@@ -85,24 +84,26 @@ public:
 
     // Waits for a trading frame with this code (and request id, when given), taking it and
     // every frame before it out of Frames.
-    bool WaitTrading(int16_t code, TTradingFrame &out, std::vector<uint8_t> &storage,
-                     int ms = 5000, int64_t id = -1)
+    bool WaitTrading(int16_t code, TTradingFrame &out, std::vector<uint8_t> &storage, int ms = 5000,
+                     int64_t id = -1)
     {
         bool found = false;
-        PumpUntil([&] {
-            for (size_t i = 0; i < Frames.size(); ++i) {
-                TTradingFrame t;
-                if (DecodeTradingFrame(Frames[i].data(), Frames[i].size(), t) && t.Code == code
-                    && (id < 0 || t.RequestId == uint32_t(id))) {
-                    storage = Frames[i];
-                    Frames.erase(Frames.begin(), Frames.begin() + long(i) + 1);
-                    DecodeTradingFrame(storage.data(), storage.size(), out);
-                    found = true;
-                    return true;
+        PumpUntil(
+            [&] {
+                for (size_t i = 0; i < Frames.size(); ++i) {
+                    TTradingFrame t;
+                    if (DecodeTradingFrame(Frames[i].data(), Frames[i].size(), t) &&
+                        t.Code == code && (id < 0 || t.RequestId == uint32_t(id))) {
+                        storage = Frames[i];
+                        Frames.erase(Frames.begin(), Frames.begin() + long(i) + 1);
+                        DecodeTradingFrame(storage.data(), storage.size(), out);
+                        found = true;
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, ms);
+                return false;
+            },
+            ms);
         return found;
     }
 

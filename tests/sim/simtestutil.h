@@ -71,9 +71,9 @@ struct Desk
     double now = 45000.5; // 2023-03-15 12:00
 };
 
-inline TCustBillItem Order(const std::string &cust, const std::string &symbol, int itype,
-                           int qty, const std::string &stype = "MO", double price = 0,
-                           double stop = 0, double limit = 0)
+inline TCustBillItem Order(const std::string &cust, const std::string &symbol, int itype, int qty,
+                           const std::string &stype = "MO", double price = 0, double stop = 0,
+                           double limit = 0)
 {
     TCustBillItem b;
     b.CustId = cust;

@@ -92,8 +92,8 @@ TEST_F(TradeHandlerTest, LoginAnswersWithTheAccountOrTheRefusalCode)
             EXPECT_EQ(r[0].Code, code::LoginOk) << c.cust;
             TCustomerItem got;
             uint32_t used = 0;
-            ASSERT_TRUE(got.ReadObjectFromBuf(r[0].Payload.data(), uint32_t(r[0].Payload.size()),
-                                              used));
+            ASSERT_TRUE(
+                got.ReadObjectFromBuf(r[0].Payload.data(), uint32_t(r[0].Payload.size()), used));
             EXPECT_EQ(got.CustId, "A1");
             EXPECT_EQ(got.bOnline, 1);
             EXPECT_EQ(session.CustId, "A1");
@@ -109,6 +109,21 @@ TEST_F(TradeHandlerTest, LoginAnswersWithTheAccountOrTheRefusalCode)
     EXPECT_EQ(Login("A1", "secret", code::ReLogin)[0].Code, code::LoginOk);
 }
 
+TEST_F(TradeHandlerTest, AConnectionThatKeepsGuessingIsRefused)
+{
+    for (int i = 0; i < kMaxFailedLogins; ++i)
+        EXPECT_EQ(Login("A1", "guess" + std::to_string(i))[0].ResultCode(), rc::WrongPassword);
+    EXPECT_EQ(Login("A1", "secret")[0].ResultCode(), rc::LoginRefused);
+    session = {}; // a new connection may try again
+    EXPECT_EQ(Login("A1", "secret")[0].Code, code::LoginOk);
+
+    TCustomerItem reg;
+    reg.FirstName = "Flood";
+    for (int i = 0; i < kMaxRegistrations; ++i)
+        EXPECT_EQ(Send(3, code::Register, reg.Encode())[0].Code, code::Accepted);
+    EXPECT_EQ(Send(3, code::Register, reg.Encode())[0].ResultCode(), rc::OperationRefused);
+}
+
 TEST_F(TradeHandlerTest, OnlyTheTestRequestAndRegistrationWorkBeforeLogin)
 {
     const auto test = Send(0x1234, code::Test, std::vector<uint8_t>(1024, 0xAB));
@@ -116,8 +131,8 @@ TEST_F(TradeHandlerTest, OnlyTheTestRequestAndRegistrationWorkBeforeLogin)
     EXPECT_EQ(test[0].Id, 0x1234u);
     EXPECT_EQ(test[0].Code, code::Test);
 
-    for (int16_t c : {code::Customer, code::Products, code::SysParams, code::QueryBills,
-                      code::Open, code::ChangePassword}) {
+    for (int16_t c : {code::Customer, code::Products, code::SysParams, code::QueryBills, code::Open,
+                      code::ChangePassword}) {
         const auto r = Send(9, c, Text("A1"));
         ASSERT_EQ(r.size(), 1u) << c;
         EXPECT_EQ(r[0].Code, code::Refused) << c;
@@ -133,7 +148,8 @@ TEST_F(TradeHandlerTest, OnlyTheTestRequestAndRegistrationWorkBeforeLogin)
     EXPECT_EQ(r[0].Code, code::Accepted);
     TCustomerItem created;
     uint32_t used = 0;
-    ASSERT_TRUE(created.ReadObjectFromBuf(r[0].Payload.data(), uint32_t(r[0].Payload.size()), used));
+    ASSERT_TRUE(
+        created.ReadObjectFromBuf(r[0].Payload.data(), uint32_t(r[0].Payload.size()), used));
     EXPECT_EQ(created.CustId, "800001");
     EXPECT_EQ(Login("800001", "800001")[0].Code, code::LoginOk);
 }
@@ -254,8 +270,8 @@ TEST_F(TradeHandlerTest, OrdersAnswerWithTradeResultsAndPushTheChanges)
 TEST_F(TradeHandlerTest, PasswordChangeOnlyForTheOwnAccount)
 {
     ASSERT_EQ(Login("A1", "secret")[0].Code, code::LoginOk);
-    auto r = Send(1, code::ChangePassword,
-                  EncodePasswordChange({"A2", 0, PasswordDigest("hijack")}));
+    auto r =
+        Send(1, code::ChangePassword, EncodePasswordChange({"A2", 0, PasswordDigest("hijack")}));
     EXPECT_EQ(r[0].Code, code::Refused);
     EXPECT_EQ(r[0].ResultCode(), rc::PasswordChangeFailed);
     EXPECT_EQ(k.dealer.CheckLogin("A2", PasswordDigest("other")), 0);
