@@ -540,6 +540,10 @@ void Dealer::RunTriggers(const std::string &symbol)
         return;
     m_inTriggers = true;
     const TProductItem *p = FindProduct(symbol);
+    if (!p) {
+        m_inTriggers = false;
+        return;
+    }
     const std::string key = UpperAscii(symbol);
 
     // Entry orders whose price was reached.

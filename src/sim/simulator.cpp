@@ -36,6 +36,23 @@ std::vector<std::string> Words(const std::string &line)
     return w;
 }
 
+// The text of `line` after its first `words` words, leading blanks removed (free text of a
+// command, which may hold blanks of its own).
+std::string RestAfter(const std::string &line, int words)
+{
+    size_t pos = 0;
+    for (int i = 0; i < words; ++i) {
+        pos = line.find_first_not_of(" \t", pos);
+        if (pos == std::string::npos)
+            return {};
+        pos = line.find_first_of(" \t", pos);
+        if (pos == std::string::npos)
+            return {};
+    }
+    pos = line.find_first_not_of(" \t", pos);
+    return pos == std::string::npos ? std::string() : line.substr(pos);
+}
+
 bool ParseNumber(const std::string &s, double &out)
 {
     char *end = nullptr;
@@ -267,9 +284,7 @@ std::string Simulator::Control(const std::string &line)
             return "error bad rate";
         SetTickRate(r);
     } else if (cmd == "broadcast" && w.size() >= 2) {
-        const std::string rest = line.substr(line.find("broadcast") + 9);
-        const size_t start = rest.find_first_not_of(' ');
-        const std::string text = start == std::string::npos ? "" : rest.substr(start);
+        const std::string text = RestAfter(line, 1);
         const size_t bar = text.find('|');
         const std::string subject = bar == std::string::npos ? text : text.substr(0, bar);
         const std::string content = bar == std::string::npos ? "" : text.substr(bar + 1);
@@ -299,10 +314,7 @@ std::string Simulator::Control(const std::string &line)
             return "error " + std::to_string(err);
         Flush();
     } else if (cmd == "param" && w.size() >= 2) {
-        const std::string rest = line.substr(line.find(w[1]) + w[1].size());
-        const size_t start = rest.find_first_not_of(' ');
-        if (!m_dealer->SetParam(w[1],
-                                start == std::string::npos ? "" : Utf8ToGbk(rest.substr(start))))
+        if (!m_dealer->SetParam(w[1], Utf8ToGbk(RestAfter(line, 2))))
             return "error param not stored";
         Flush();
     } else if (cmd == "product" && w.size() == 4) {

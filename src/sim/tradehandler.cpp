@@ -158,11 +158,11 @@ void TradeHandler::Dispatch(Session &s, uint32_t id, int16_t c, const uint8_t *p
         const std::string want = RawText(p, n);
         const TCompanyItem *own = d.FindCompany(d.FindCustomer(s.CustId)->CompId);
         const TCompanyItem *found = nullptr;
-        for (const TCompanyItem *x = own; x && !found;) {
+        const TCompanyItem *x = own;
+        for (int depth = 0; x && !found && depth < 32; ++depth) { // a bad tree cannot loop
             if (UpperAscii(x->CompId) == UpperAscii(want))
                 found = x;
-            const TCompanyItem *parent = x->PCompID.empty() ? nullptr : d.FindCompany(x->PCompID);
-            x = parent == x ? nullptr : parent;
+            x = x->PCompID.empty() ? nullptr : d.FindCompany(x->PCompID);
         }
         if (!found && UpperAscii(want) == "ROOT")
             found = d.FindCompany(want);

@@ -221,8 +221,10 @@ TEST_F(SimulatorTest, PushesReachTheConnectionsOfTheirAccountOnly)
     EXPECT_EQ(mail.content, Utf8ToGbk("系统维护"));
     EXPECT_FALSE(b.WaitTrading(code::Customer, f, s, 50)); // A1's deposit is not B's business
 
-    EXPECT_EQ(sim->Control("param PendBillUseMrg 1"), "ok");
+    EXPECT_EQ(sim->Control("param SYSBalancePF 0.5 %"), "ok");
     ASSERT_TRUE(b.WaitTrading(code::SysParams, f, s));
+    EXPECT_EQ(sim->Desk().ParamStr("SYSBalancePF", ""), "0.5 %");
+    EXPECT_EQ(sim->Control("sessions A1"), "2");
 
     EXPECT_EQ(sim->Control("kick A1"), "ok");
     ASSERT_TRUE(a.WaitTrading(code::ForcedLogout, f, s));
