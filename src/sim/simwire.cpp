@@ -1,5 +1,7 @@
 #include "sim/simwire.h"
 
+#include "net/traderesult.h"
+
 #include <cstring>
 
 namespace orv::sim {
@@ -38,22 +40,23 @@ void PutCText(uint8_t *p, size_t field, const std::string &s)
 
 std::array<uint8_t, kTradeResultSize> EncodeTradeResult(const TradeResult &r)
 {
+    // The layout is the client's own, from the shared definition.
+    TTradeResult t;
+    t.BillId = r.BillId;
+    t.Price = r.Price;
+    t.Status = r.Status;
+    t.MsgCode = r.MsgCode;
     std::array<uint8_t, kTradeResultSize> b{};
-    PutCText(b.data(), 12, r.BillId);
-    Put(b.data() + 12, r.Price);
-    Put(b.data() + 20, r.Status);
-    Put(b.data() + 22, r.MsgCode);
+    t.Encode(b.data());
     return b;
 }
 
 bool DecodeTradeResult(const uint8_t *p, size_t size, TradeResult &out)
 {
-    if (size != kTradeResultSize)
+    TTradeResult t;
+    if (!TTradeResult::Decode(p, size, t))
         return false;
-    out.BillId = CText(p, 12);
-    out.Price = Get<double>(p + 12);
-    out.Status = Get<uint16_t>(p + 20);
-    out.MsgCode = Get<uint16_t>(p + 22);
+    out = {t.BillId, t.Price, t.Status, t.MsgCode};
     return true;
 }
 

@@ -98,7 +98,7 @@ struct TradeResult
         return {std::move(billId), 0, kStatusRefused, uint16_t(code)};
     }
 };
-constexpr size_t kTradeResultSize = 24;
+constexpr size_t kTradeResultSize = 24; // TTradeResult::kSize
 std::array<uint8_t, kTradeResultSize> EncodeTradeResult(const TradeResult &r);
 bool DecodeTradeResult(const uint8_t *p, size_t size, TradeResult &out);
 
