@@ -1,4 +1,5 @@
 #include "app/clientconfig.h"
+#include "core/textcodec.h"
 
 #include "app/secretstore.h"
 #include "core/debuglog.h"
@@ -10,21 +11,6 @@ namespace orv {
 
 namespace {
 
-bool SameNoCaseAscii(const std::string &a, const std::string &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -130,7 +116,7 @@ bool TClientConfig::Save()
     if (!lastuser.empty()) {
         bool known = false;
         for (const std::string &u : UserList)
-            known = known || SameNoCaseAscii(u, lastuser);
+            known = known || SameTextAscii(u, lastuser);
         if (!known)
             UserList.push_back(lastuser);
     }

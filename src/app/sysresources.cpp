@@ -113,31 +113,7 @@ const std::vector<std::pair<std::string, std::string>> &BuiltIns()
     return list;
 }
 
-char FoldAscii(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : char(c);
-}
-
 } // namespace
-
-bool SameTextGbk(const std::string &a, const std::string &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(a[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < a.size()) {
-            // Lead byte of a double-byte character: both bytes must match exactly.
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return false;
-            ++i;
-            continue;
-        }
-        if (FoldAscii(c) != FoldAscii(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 TSYSResources::TSYSResources()
 {

@@ -2,6 +2,7 @@
 
 #include "app/resitem.h"
 #include "core/collection.h"
+#include "core/textcodec.h"
 #include "net/tradinglinks.h"
 
 #include <string>
@@ -47,9 +48,5 @@ public:
     // The first entry for the pair (keys and sections compared ignoring case), or null.
     TResItem *Find(const std::string &section, const std::string &key) const;
 };
-
-// Compares GBK texts ignoring the case of ASCII letters; the bytes of double-byte characters
-// are compared exactly (a trail byte may look like an ASCII letter).
-bool SameTextGbk(const std::string &a, const std::string &b);
 
 } // namespace orv

@@ -1,4 +1,5 @@
 #include "core/collectionitem.h"
+#include "core/textcodec.h"
 
 #include "core/dataset.h"
 #include "core/debuglog.h"
@@ -32,21 +33,6 @@ void CopyField(const FieldDef &from, const TCollectionItemEx &src, const FieldDe
         to.access->SetStr(dst, from.access->GetStr(src));
 }
 
-bool SameNameNoCase(const std::string &a, const std::string &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -72,7 +58,7 @@ void TCollectionItemEx::AssignFromExcept(const TCollectionItemEx *source,
             continue;
         bool skip = false;
         for (const std::string &name : except)
-            skip = skip || SameNameNoCase(name, f.name);
+            skip = skip || SameTextAscii(name, f.name);
         if (skip)
             continue;
         const FieldDef *target = Fields().Find(f.name);

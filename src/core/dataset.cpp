@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/textcodec.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,21 +9,6 @@ namespace orv {
 
 namespace {
 
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 double ToDouble(const TVariant &v)
 {
@@ -73,7 +59,7 @@ void TMemDataSet::ClearColumns()
 int TMemDataSet::ColumnIndex(std::string_view name) const
 {
     for (size_t i = 0; i < m_columns.size(); ++i)
-        if (SameNoCase(m_columns[i].name, name))
+        if (SameTextAscii(m_columns[i].name, name))
             return int(i);
     return -1;
 }

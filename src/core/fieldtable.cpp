@@ -1,5 +1,7 @@
 #include "core/fieldtable.h"
 
+#include "core/textcodec.h"
+
 #include <algorithm>
 
 namespace orv {
@@ -74,21 +76,9 @@ void FieldTable::Finalize()
 
 const FieldDef *FieldTable::Find(std::string_view name) const
 {
-    for (const FieldDef &f : m_declared) {
-        if (f.name.size() != name.size())
-            continue;
-        bool same = true;
-        for (size_t i = 0; i < name.size() && same; ++i) {
-            char a = f.name[i], b = name[i];
-            if (a >= 'a' && a <= 'z')
-                a = char(a - 32);
-            if (b >= 'a' && b <= 'z')
-                b = char(b - 32);
-            same = a == b;
-        }
-        if (same)
+    for (const FieldDef &f : m_declared)
+        if (SameTextAscii(f.name, name))
             return &f;
-    }
     return nullptr;
 }
 

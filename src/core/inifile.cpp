@@ -1,4 +1,5 @@
 #include "core/inifile.h"
+#include "core/textcodec.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,21 +10,6 @@ namespace orv {
 
 namespace {
 
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 std::string_view Trim(std::string_view s)
 {
@@ -104,7 +90,7 @@ void TIniFile::Parse(const std::string &text)
         std::string value(Trim(line.substr(eq + 1)));
         bool found = false;
         for (Entry &e : current->entries)
-            if (!e.key.empty() && SameNoCase(e.key, key)) {
+            if (!e.key.empty() && SameTextGbk(e.key, key)) {
                 found = true; // the first occurrence wins, as the system reader does
                 break;
             }
@@ -145,7 +131,7 @@ bool TIniFile::UpdateFile(unsigned mode)
 const TIniFile::Section *TIniFile::FindSection(std::string_view name) const
 {
     for (const Section &s : m_sections)
-        if (SameNoCase(s.name, name))
+        if (SameTextGbk(s.name, name))
             return &s;
     return nullptr;
 }
@@ -153,7 +139,7 @@ const TIniFile::Section *TIniFile::FindSection(std::string_view name) const
 TIniFile::Section *TIniFile::FindSection(std::string_view name)
 {
     for (Section &s : m_sections)
-        if (SameNoCase(s.name, name))
+        if (SameTextGbk(s.name, name))
             return &s;
     return nullptr;
 }
@@ -164,7 +150,7 @@ const TIniFile::Entry *TIniFile::FindEntry(std::string_view section, std::string
     if (!s)
         return nullptr;
     for (const Entry &e : s->entries)
-        if (!e.key.empty() && SameNoCase(e.key, key))
+        if (!e.key.empty() && SameTextGbk(e.key, key))
             return &e;
     return nullptr;
 }
@@ -229,7 +215,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         s = &m_sections.back();
     }
     for (Entry &e : s->entries)
-        if (!e.key.empty() && SameNoCase(e.key, key)) {
+        if (!e.key.empty() && SameTextGbk(e.key, key)) {
             e.value = std::string(value);
             return;
         }
@@ -284,7 +270,7 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
 void TIniFile::EraseSection(std::string_view section)
 {
     for (size_t i = 0; i < m_sections.size(); ++i)
-        if (SameNoCase(m_sections[i].name, section)) {
+        if (SameTextGbk(m_sections[i].name, section)) {
             m_sections.erase(m_sections.begin() + long(i));
             return;
         }
@@ -296,7 +282,7 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key)
     if (!s)
         return;
     for (size_t i = 0; i < s->entries.size(); ++i)
-        if (!s->entries[i].key.empty() && SameNoCase(s->entries[i].key, key)) {
+        if (!s->entries[i].key.empty() && SameTextGbk(s->entries[i].key, key)) {
             s->entries.erase(s->entries.begin() + long(i));
             return;
         }

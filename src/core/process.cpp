@@ -1,4 +1,5 @@
 #include "core/process.h"
+#include "core/textcodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,21 +73,6 @@ std::string ExecutableName(pid_t pid)
     return BaseName(std::string(buf)); // argv[0] ends at the first NUL
 }
 
-bool SameNameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // Gone, or a zombie waiting for its parent: either way it runs no more.
 bool HasEnded(pid_t pid)
@@ -132,7 +118,7 @@ bool KillProcessByName(std::string_view exeName, int waitMs)
         return false;
     const pid_t self = getpid();
     for (pid_t pid : ProcessIds()) {
-        if (pid == self || !SameNameNoCase(ExecutableName(pid), exeName))
+        if (pid == self || !SameTextAscii(ExecutableName(pid), exeName))
             continue;
         if (kill(pid, SIGTERM) != 0)
             return errno == ESRCH;

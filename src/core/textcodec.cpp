@@ -69,6 +69,29 @@ bool IsAscii(std::string_view s)
     return true;
 }
 
+bool SameTextGbk(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(a[i]);
+        if (c >= 0x81 && c <= 0xFE && i + 1 < a.size()) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+            continue;
+        }
+        unsigned char d = static_cast<unsigned char>(b[i]);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<unsigned char>(c - 32);
+        if (d >= 'a' && d <= 'z')
+            d = static_cast<unsigned char>(d - 32);
+        if (c != d)
+            return false;
+    }
+    return true;
+}
+
 std::string GbkToUtf8(std::string_view gbk)
 {
     if (IsAscii(gbk))

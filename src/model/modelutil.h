@@ -3,29 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/textcodec.h"
+
 namespace orv {
 
 // Small helpers shared by the model's lists.
 
-// Equal ignoring ASCII letter case (symbols, ids and parameter names are ASCII; other bytes,
-// such as GBK text, must match exactly). Inline: the quote path compares symbols and account
-// ids of every bill for every tick.
+// Equal ignoring ASCII letter case (symbols, ids and parameter names are ASCII).
 inline bool SameText(std::string_view a, std::string_view b)
 {
-    const size_t n = a.size();
-    if (n != b.size())
-        return false;
-    const char *x = a.data();
-    const char *y = b.data();
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char p = static_cast<unsigned char>(x[i]);
-        unsigned char q = static_cast<unsigned char>(y[i]);
-        if (p == q)
-            continue;
-        if (static_cast<unsigned char>((p | 0x20) - 'a') > 'z' - 'a' || (p | 0x20) != (q | 0x20))
-            return false;
-    }
-    return true;
+    return SameTextAscii(a, b);
 }
 
 // x rounded to `decimals` decimals, halves to even. Decimal halves that are exact in binary

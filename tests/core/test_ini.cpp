@@ -1,6 +1,7 @@
 #include "core/collectionitem.h"
 #include "core/inifile.h"
 #include "core/iniserializer.h"
+#include "core/textcodec.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +133,24 @@ TEST(IniSerializer, LoadsEveryFieldAndResetsAbsentKeys)
     }
     Empty e;
     EXPECT_FALSE(TIniSerializer::LoadObject(path, &e, "SvrConfig"));
+}
+
+TEST(TextCompare, AsciiFoldingLeavesDoubleByteCharactersExact)
+{
+    struct Case { std::string a, b; bool ascii, gbk; };
+    const Case cases[] = {
+        {"EURUSD", "eurusd", true, true},
+        {"Trade_Port", "TRADE_PORT", true, true},
+        {"abc", "abd", false, false},
+        {"ab", "abc", false, false},
+        {"_", "\x7f", false, false},
+        // 0xB0 0x61 and 0xB0 0x41 are two different double-byte characters whose trail
+        // bytes look like 'a' and 'A'.
+        {"\xB0\x61", "\xB0\x41", true, false},
+        {"\xD6\xD0x", "\xD6\xD0X", true, true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SameTextAscii(c.a, c.b), c.ascii) << c.a << " / " << c.b;
+        EXPECT_EQ(SameTextGbk(c.a, c.b), c.gbk) << c.a << " / " << c.b;
+    }
 }
