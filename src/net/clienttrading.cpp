@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -519,53 +520,37 @@ bool TClientTrading::NotifyReady()
     return m_transport->Post(kMsgReady, nullptr, 0);
 }
 
-bool TClientTrading::QueryFundSumms(const TCustFund_Query &Query, TCustFundSumms &Summs)
+bool TClientTrading::QueryList(int16_t request, const TCollectionItemEx &query,
+                               std::initializer_list<int16_t> accepted, TCollectionEx &list)
 {
-    Summs.Clear();
+    list.Clear();
     std::vector<uint8_t> buf;
-    if (!EncodeRecord(Query, buf))
+    if (!EncodeRecord(query, buf))
         return false;
     int16_t code;
     const uint8_t *data;
     int32_t len;
-    if (!Send(kMsgFundSumms, buf.data(), int32_t(buf.size()), code, data, len))
+    if (!Send(request, buf.data(), int32_t(buf.size()), code, data, len))
         return false;
-    if (code != kMsgFundSumms && code != kReplyAlternative)
+    if (std::find(accepted.begin(), accepted.end(), code) == accepted.end())
         return false;
-    return Summs.ReadFromBuf(data, ULen(len), false, false);
+    return list.ReadFromBuf(data, ULen(len), false, false);
+}
+
+bool TClientTrading::QueryFundSumms(const TCustFund_Query &Query, TCustFundSumms &Summs)
+{
+    return QueryList(kMsgFundSumms, Query, {kMsgFundSumms, kReplyAlternative}, Summs);
 }
 
 bool TClientTrading::QueryFunds(const TCustFund_Query &Query, TCustFunds &Funds)
 {
-    Funds.Clear();
-    std::vector<uint8_t> buf;
-    if (!EncodeRecord(Query, buf))
-        return false;
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgFunds, buf.data(), int32_t(buf.size()), code, data, len))
-        return false;
-    if (code != kMsgFunds && code != kReplyAlternative)
-        return false;
-    return Funds.ReadFromBuf(data, ULen(len), true, false);
+    return QueryList(kMsgFunds, Query, {kMsgFunds, kReplyAlternative}, Funds);
 }
 
 bool TClientTrading::QueryBills(const TCustBill_Query &Query, TCustBills &List)
 {
-    List.Clear();
-    std::vector<uint8_t> buf;
-    if (!EncodeRecord(Query, buf))
-        return false;
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgBills, buf.data(), int32_t(buf.size()), code, data, len))
-        return false;
-    if (code != kMsgBills && code != kReplyAlternative && code != kMsgBillsReplace &&
-        code != kMsgPendBillsReplace)
-        return false;
-    return List.ReadFromBuf(data, ULen(len), false, false);
+    return QueryList(kMsgBills, Query,
+                     {kMsgBills, kReplyAlternative, kMsgBillsReplace, kMsgPendBillsReplace}, List);
 }
 
 bool TClientTrading::QueryBillsByState(const std::string &CustId, int State, TCustBills &List)
@@ -575,18 +560,7 @@ bool TClientTrading::QueryBillsByState(const std::string &CustId, int State, TCu
 
 bool TClientTrading::QueryHistorys(const TCustBill_Query &Query, TCustHistorys &Historys)
 {
-    Historys.Clear();
-    std::vector<uint8_t> buf;
-    if (!EncodeRecord(Query, buf))
-        return false;
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgHistorys, buf.data(), int32_t(buf.size()), code, data, len))
-        return false;
-    if (code != kMsgHistorys)
-        return false;
-    return Historys.ReadFromBuf(data, ULen(len), true, false);
+    return QueryList(kMsgHistorys, Query, {kMsgHistorys}, Historys);
 }
 
 bool TClientTrading::QueryHistoryRange(const std::string &CustId, int State, double dtStart,

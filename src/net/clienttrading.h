@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 namespace orv {
 
+class TCollectionEx;
+class TCollectionItemEx;
 class TCompParams;
 class TCompanyItem;
 class TCustBill_Query;
@@ -134,6 +137,10 @@ private:
               const uint8_t *&revData, int32_t &revLen);
     bool OrderRequest(int16_t code, const TCustBillItem &bill, std::string &errMsg);
     bool OrderPost(int16_t code, const TCustBillItem &bill, std::string &errMsg);
+    // Encodes `query`, sends it and, when the reply's code is one of `accepted`, decodes the
+    // reply's records into `list` (emptied first).
+    bool QueryList(int16_t request, const TCollectionItemEx &query,
+                   std::initializer_list<int16_t> accepted, TCollectionEx &list);
     bool ApplyCustomer(TCustomerItem &target, const uint8_t *data, int len);
     bool ApplyCompany(TCompanyItem &target, const uint8_t *data, int len);
     bool ApplyProducts(TProducts &target, const uint8_t *data, int len);

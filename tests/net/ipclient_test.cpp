@@ -115,8 +115,9 @@ TEST_F(QuoteClientTest, FramesAreCutAtTheDelimiterWhateverTheSegments)
     for (size_t at = 0; at < split.size(); at += 7) {
         size_t n = std::min<size_t>(7, split.size() - at);
         server.SendRaw(Bytes(split.begin() + at, split.begin() + at + n));
-        if (at + n < split.size())
+        if (at + n < split.size()) {
             ASSERT_TRUE(WaitFor([&] { return client.Codec().Pending() == at + n; }));
+        }
         EXPECT_EQ(events.size(), 2u);
     }
     ASSERT_TRUE(WaitFor([&] { return events.size() == 3; }));
