@@ -206,13 +206,19 @@ void TClientTrading::SetConnected(bool on)
     m_transport->SetActive(true);
 }
 
-bool TClientTrading::Send(int16_t code, const void *data, int32_t len, int16_t &revCode,
-                          const uint8_t *&revData, int32_t &revLen)
+bool TClientTrading::Send(int16_t code, const void *data, int32_t len, Reply &reply)
 {
-    revCode = 0;
-    revData = nullptr;
-    revLen = 0;
-    return m_transport->SendData(code, data, revLen, revData, revCode, len);
+    reply = Reply{};
+    return m_transport->SendData(code, data, reply.len, reply.data, reply.code, len);
+}
+
+bool TClientTrading::Request(int16_t code, const void *data, int32_t len, Reply &reply,
+                             std::string &ErrMsg)
+{
+    if (Send(code, data, len, reply))
+        return true;
+    ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
+    return false;
 }
 
 void TClientTrading::Raise(const NotifyEvent &event)
@@ -273,14 +279,10 @@ bool TClientTrading::ApplyProducts(TProducts &target, const uint8_t *data, int l
 bool TClientTrading::GetCustomer(const std::string &CustId, TCustomerItem &Customer,
                                  std::string &ErrMsg)
 {
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgCustomer, CustId.data(), int32_t(CustId.size()), code, data, len)) {
-        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
+    Reply r;
+    if (!Request(kMsgCustomer, CustId.data(), int32_t(CustId.size()), r, ErrMsg))
         return false;
-    }
-    if (code != kMsgCustomer || !ApplyCustomer(Customer, data, len)) {
+    if (r.code != kMsgCustomer || !ApplyCustomer(Customer, r.data, r.len)) {
         ErrMsg = ErrorText(kResUnknownError, Gbk(kTxtUnknown));
         return false;
     }
@@ -292,20 +294,16 @@ bool TClientTrading::RegisterCustomer(TCustomerItem &Customer, std::string &ErrM
     std::vector<uint8_t> buf;
     if (!EncodeRecord(Customer, buf))
         return false;
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgRegister, buf.data(), int32_t(buf.size()), code, data, len)) {
-        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
+    Reply r;
+    if (!Request(kMsgRegister, buf.data(), int32_t(buf.size()), r, ErrMsg))
         return false;
-    }
-    if (code != kReplyAccepted) {
-        ErrMsg = ErrorText(ResultCode(data, len), Gbk(kTxtRegister));
+    if (r.code != kReplyAccepted) {
+        ErrMsg = ErrorText(ResultCode(r.data, r.len), Gbk(kTxtRegister));
         return false;
     }
     TCustomerItem fresh;
     uint32_t used = 0;
-    if (!fresh.ReadObjectFromBuf(data, ULen(len), used)) {
+    if (!fresh.ReadObjectFromBuf(r.data, ULen(r.len), used)) {
         ErrMsg = ErrorText(kResEncodeError, Gbk(kTxtEncode));
         return false;
     }
@@ -321,20 +319,18 @@ bool TClientTrading::CustomerLogin(TCustomerItem &Customer, int &Code)
         return false;
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int16_t code;
-        const uint8_t *data;
-        int32_t len;
-        if (!Send(kMsgLogin, buf.data(), int32_t(buf.size()), code, data, len)) {
+        Reply r;
+        if (!Send(kMsgLogin, buf.data(), int32_t(buf.size()), r)) {
             Code = m_lastCode = kResNoConnection;
             continue;
         }
-        if (code == kReplyLoginOk) {
+        if (r.code == kReplyLoginOk) {
             Code = 0;
             Customer.bOnline = 1;
             LoginKind = 1;
             return true;
         }
-        Code = m_lastCode = ResultCode(data, len);
+        Code = m_lastCode = ResultCode(r.data, r.len);
         return false;
     }
     return false;
@@ -345,16 +341,12 @@ bool TClientTrading::CustomerReLogin(TCustomerItem &Customer, std::string &ErrMs
     std::vector<uint8_t> buf;
     if (!EncodeRecord(Customer, buf))
         return false;
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgReLogin, buf.data(), int32_t(buf.size()), code, data, len)) {
-        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
+    Reply r;
+    if (!Request(kMsgReLogin, buf.data(), int32_t(buf.size()), r, ErrMsg))
         return false;
-    }
-    if (code == kReplyLoginOk)
+    if (r.code == kReplyLoginOk)
         return true;
-    ErrMsg = ErrorText(ResultCode(data, len), Gbk(kTxtLogin));
+    ErrMsg = ErrorText(ResultCode(r.data, r.len), Gbk(kTxtLogin));
     return false;
 }
 
@@ -366,16 +358,12 @@ bool TClientTrading::RequestAccountRefresh(const std::string &CustId)
 bool TClientTrading::GetCompany(const std::string &CompId, TCompanyItem &Company,
                                 std::string &ErrMsg)
 {
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgCompany, CompId.data(), int32_t(CompId.size()), code, data, len)) {
-        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
+    Reply r;
+    if (!Request(kMsgCompany, CompId.data(), int32_t(CompId.size()), r, ErrMsg))
         return false;
-    }
-    if (code != kMsgCompany)
+    if (r.code != kMsgCompany)
         return false;
-    if (!ApplyCompany(Company, data, len)) {
+    if (!ApplyCompany(Company, r.data, r.len)) {
         ErrMsg = ErrorText(kResUnknownError, Gbk(kTxtUnknown));
         return false;
     }
@@ -384,14 +372,10 @@ bool TClientTrading::GetCompany(const std::string &CompId, TCompanyItem &Company
 
 bool TClientTrading::GetProducts(TProducts &Products, std::string &ErrMsg)
 {
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgProducts, nullptr, 0, code, data, len)) {
-        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
+    Reply r;
+    if (!Request(kMsgProducts, nullptr, 0, r, ErrMsg))
         return false;
-    }
-    if (code != kMsgProducts || !ApplyProducts(Products, data, len)) {
+    if (r.code != kMsgProducts || !ApplyProducts(Products, r.data, r.len)) {
         ErrMsg = ErrorText(kResUnknownError, Gbk(kTxtUnknown));
         return false;
     }
@@ -400,17 +384,13 @@ bool TClientTrading::GetProducts(TProducts &Products, std::string &ErrMsg)
 
 bool TClientTrading::GetSysParams(TSYSParams &SysParams, std::string &ErrMsg)
 {
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgSysParams, nullptr, 0, code, data, len)) {
-        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
+    Reply r;
+    if (!Request(kMsgSysParams, nullptr, 0, r, ErrMsg))
         return false;
-    }
-    if (code != kMsgSysParams)
+    if (r.code != kMsgSysParams)
         return false;
     TSYSParams fresh;
-    if (!fresh.ReadFromBuf(data, ULen(len), true, false)) {
+    if (!fresh.ReadFromBuf(r.data, ULen(r.len), true, false)) {
         ErrMsg = ErrorText(kResUnknownError, Gbk(kTxtUnknown));
         return false;
     }
@@ -420,15 +400,13 @@ bool TClientTrading::GetSysParams(TSYSParams &SysParams, std::string &ErrMsg)
 
 bool TClientTrading::GetCompParams(const std::string &CompId, TCompParams &CompParams)
 {
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgCompParams, CompId.data(), int32_t(CompId.size()), code, data, len))
+    Reply r;
+    if (!Send(kMsgCompParams, CompId.data(), int32_t(CompId.size()), r))
         return false;
-    if (code != kMsgCompParams)
+    if (r.code != kMsgCompParams)
         return false;
     TCompParams fresh;
-    if (!fresh.ReadFromBuf(data, ULen(len), true, false))
+    if (!fresh.ReadFromBuf(r.data, ULen(r.len), true, false))
         return false;
     ReplaceItems(CompParams, fresh);
     return true;
@@ -443,16 +421,12 @@ bool TClientTrading::ChangePassword(const std::string &CustId, uint8_t Kind,
         ErrMsg = ErrorText(kResEncodeError, Gbk(kTxtEncode));
         return false;
     }
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgPasswordChange, payload, 41, code, data, len)) {
-        ErrMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
+    Reply r;
+    if (!Request(kMsgPasswordChange, payload, 41, r, ErrMsg))
         return false;
-    }
-    if (code == kReplyAccepted)
+    if (r.code == kReplyAccepted)
         return true;
-    ErrMsg = ErrorText(ResultCode(data, len), Gbk(kTxtPassword));
+    ErrMsg = ErrorText(ResultCode(r.data, r.len), Gbk(kTxtPassword));
     return false;
 }
 
@@ -463,19 +437,15 @@ bool TClientTrading::OrderRequest(int16_t code, const TCustBillItem &bill, std::
         errMsg = ErrorText(kResEncodeError, Gbk(kTxtEncode));
         return false;
     }
-    int16_t rc;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(code, buf.data(), int32_t(buf.size()), rc, data, len)) {
-        errMsg = ErrorText(kResNoConnection, Gbk(kTxtNoConnection));
+    Reply r;
+    if (!Request(code, buf.data(), int32_t(buf.size()), r, errMsg))
         return false;
-    }
     TTradeResult result;
-    if (!TTradeResult::Decode(data, ULen(len), result)) {
+    if (!TTradeResult::Decode(r.data, ULen(r.len), result)) {
         errMsg = ErrorText(kResBadTradeReply, Gbk(kTxtTrade));
         return false;
     }
-    if (rc == kReplyAccepted && result.Done())
+    if (r.code == kReplyAccepted && result.Done())
         return true;
     errMsg = ErrorText(result.MsgCode, Gbk(kTxtTrade));
     return false;
@@ -527,14 +497,12 @@ bool TClientTrading::QueryList(int16_t request, const TCollectionItemEx &query,
     std::vector<uint8_t> buf;
     if (!EncodeRecord(query, buf))
         return false;
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(request, buf.data(), int32_t(buf.size()), code, data, len))
+    Reply r;
+    if (!Send(request, buf.data(), int32_t(buf.size()), r))
         return false;
-    if (std::find(accepted.begin(), accepted.end(), code) == accepted.end())
+    if (std::find(accepted.begin(), accepted.end(), r.code) == accepted.end())
         return false;
-    return list.ReadFromBuf(data, ULen(len), false, false);
+    return list.ReadFromBuf(r.data, ULen(r.len), false, false);
 }
 
 bool TClientTrading::QueryFundSumms(const TCustFund_Query &Query, TCustFundSumms &Summs)
@@ -572,15 +540,13 @@ bool TClientTrading::QueryHistoryRange(const std::string &CustId, int State, dou
     std::vector<uint8_t> buf;
     if (!EncodeRecord(q, buf))
         return false;
-    int16_t code;
-    const uint8_t *data;
-    int32_t len;
-    if (!Send(kMsgHistorys, buf.data(), int32_t(buf.size()), code, data, len))
+    Reply r;
+    if (!Send(kMsgHistorys, buf.data(), int32_t(buf.size()), r))
         return false;
-    if (code != kMsgHistorys)
+    if (r.code != kMsgHistorys)
         return false;
     TCustHistorys fresh;
-    if (!fresh.ReadFromBuf(data, ULen(len), true, false))
+    if (!fresh.ReadFromBuf(r.data, ULen(r.len), true, false))
         return false;
     ReplaceItems(Historys, fresh);
     return true;

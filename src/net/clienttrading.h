@@ -133,8 +133,17 @@ public:
 
 private:
     std::string ErrorText(int Code, const std::string &Default);
-    bool Send(int16_t code, const void *data, int32_t len, int16_t &revCode,
-              const uint8_t *&revData, int32_t &revLen);
+    // A reply as the transport hands it over: its code and payload (valid until the next
+    // request).
+    struct Reply
+    {
+        int16_t code = 0;
+        const uint8_t *data = nullptr;
+        int32_t len = 0;
+    };
+    bool Send(int16_t code, const void *data, int32_t len, Reply &reply);
+    // Send that reports a failed send as the no-connection text in ErrMsg.
+    bool Request(int16_t code, const void *data, int32_t len, Reply &reply, std::string &ErrMsg);
     bool OrderRequest(int16_t code, const TCustBillItem &bill, std::string &errMsg);
     bool OrderPost(int16_t code, const TCustBillItem &bill, std::string &errMsg);
     // Encodes `query`, sends it and, when the reply's code is one of `accepted`, decodes the
