@@ -1,5 +1,6 @@
 #include "core/datetime.h"
 #include "core/formatsettings.h"
+#include "support/fixedzone.h"
 
 #include <gtest/gtest.h>
 
@@ -134,36 +135,9 @@ TEST(DateTime, FormatDateTextVariants)
     EXPECT_EQ(text, "2024-01-02 03:04:05");
 }
 
-// Runs the body with TZ set to a fixed zone, restoring the caller's zone afterwards.
-class FixedZone
-{
-public:
-    explicit FixedZone(const char *tz)
-    {
-        const char *old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~FixedZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
-
 TEST(DateTime, NowUnixIsTheLocalWallClock)
 {
-    FixedZone zone("CST-8"); // eight hours east of UTC, no daylight saving
+    orv::testing::FixedZone zone("CST-8"); // eight hours east of UTC, no daylight saving
     for (int attempt = 0; attempt < 3; ++attempt) {
         const time_t before = std::time(nullptr);
         const int64_t now = NowUnix();

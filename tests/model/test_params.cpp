@@ -1,6 +1,7 @@
 #include "core/datetime.h"
 #include "model/compparams.h"
 #include "model/sysparams.h"
+#include "support/fixedzone.h"
 
 #include <gtest/gtest.h>
 
@@ -93,32 +94,6 @@ TEST_F(SysParamsTest, ServerTimeZoneCachesOnlyNonZeroValues)
     EXPECT_EQ(zero.ServerTimeZone(), 8);
 }
 
-class LocalZone
-{
-public:
-    explicit LocalZone(const char *tz)
-    {
-        const char *old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
-
 TEST(SysParamsZone, LocalStandardZoneInWholeHoursWithoutDaylightSaving)
 {
     struct Case
@@ -133,7 +108,7 @@ TEST(SysParamsZone, LocalStandardZoneInWholeHoursWithoutDaylightSaving)
         {"CST-8", 8},
     };
     for (const Case &c : cases) {
-        LocalZone zone(c.tz);
+        orv::testing::FixedZone zone(c.tz);
         EXPECT_EQ(TSYSParams::QueryLocalTimeZone(), c.hours) << c.tz;
         TSYSParams params; // taken when the list is created
         EXPECT_EQ(params.LocalTimeZone(), c.hours) << c.tz;
@@ -142,7 +117,7 @@ TEST(SysParamsZone, LocalStandardZoneInWholeHoursWithoutDaylightSaving)
 
 TEST(SysParamsZone, ServerTimeShiftsByZoneDifference)
 {
-    LocalZone zone("CST-8");
+    orv::testing::FixedZone zone("CST-8");
     TSYSParams params;
     TSYSParamItem *p = params.AddNew();
     p->ParamId = "ServerTimeZone";
