@@ -2,15 +2,13 @@
 
 #include "model/tickrecord.h"
 #include "net/framecodec.h"
+#include "sim/connectionserver.h"
 #include "sim/simwire.h"
 
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 
 #include <functional>
-#include <map>
-#include <memory>
 #include <vector>
 
 class QTcpSocket;
@@ -30,15 +28,15 @@ public:
     FeedServer(Mode mode, HistoryFn history, SnapshotFn snapshot = {}, QObject *parent = nullptr);
     ~FeedServer() override;
 
-    bool Listen(const QHostAddress &address, quint16 port);
-    quint16 Port() const { return m_server.serverPort(); }
-    QString ErrorString() const { return m_server.errorString(); }
+    bool Listen(const QHostAddress &address, quint16 port) { return m_conns.Listen(address, port); }
+    quint16 Port() const { return m_conns.Port(); }
+    QString ErrorString() const { return m_conns.ErrorString(); }
 
     // One 401 frame with the ticks, compressed once, to every quote connection.
     void Broadcast(const std::vector<TTickRecord> &ticks);
-    void DropAll();
-    void SetAccepting(bool on);
-    int ConnectionCount() const { return int(m_conns.size()); }
+    void DropAll() { m_conns.DropAll(); }
+    void SetAccepting(bool on) { m_conns.SetAccepting(on); }
+    int ConnectionCount() const { return m_conns.Count(); }
 
     static constexpr size_t kMaxRequestFrame = 64u << 10;
     static constexpr qint64 kMaxPendingOutput = 16ll << 20;
@@ -54,18 +52,16 @@ private:
         int BadFrames = 0;
     };
 
-    void OnNewConnection();
-    void OnReadyRead(QTcpSocket *socket);
+    void OnAccept(Conn &c);
+    void OnReadyRead(Conn &c, const QByteArray &bytes);
     void Write(Conn &c, const std::vector<uint8_t> &wire);
-    void Forget(QTcpSocket *socket);
     std::vector<uint8_t> TickFrame(const std::vector<TTickRecord> &ticks, size_t from,
                                    size_t count) const;
 
     Mode m_mode;
     HistoryFn m_history;
     SnapshotFn m_snapshot;
-    QTcpServer m_server;
-    std::map<QTcpSocket *, std::unique_ptr<Conn>> m_conns;
+    ConnectionServer<Conn> m_conns;
 };
 
 } // namespace orv::sim

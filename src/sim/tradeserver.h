@@ -1,15 +1,13 @@
 #pragma once
 
 #include "net/framecodec.h"
+#include "sim/connectionserver.h"
 #include "sim/tradehandler.h"
 
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 
 #include <functional>
-#include <map>
-#include <memory>
 #include <vector>
 
 class QTcpSocket;
@@ -27,9 +25,9 @@ public:
     TradeServer(TradeHandler &handler, QObject *parent = nullptr);
     ~TradeServer() override;
 
-    bool Listen(const QHostAddress &address, quint16 port);
-    quint16 Port() const { return m_server.serverPort(); }
-    QString ErrorString() const { return m_server.errorString(); }
+    bool Listen(const QHostAddress &address, quint16 port) { return m_conns.Listen(address, port); }
+    quint16 Port() const { return m_conns.Port(); }
+    QString ErrorString() const { return m_conns.ErrorString(); }
 
     // Called after every handled frame, so that the dealer's pushes go out right behind the
     // reply that caused them.
@@ -37,9 +35,9 @@ public:
 
     void Deliver(const std::vector<Push> &pushes);
     // Closes every connection (the terminals reconnect on their own).
-    void DropAll();
-    void SetAccepting(bool on);
-    int ConnectionCount() const { return int(m_conns.size()); }
+    void DropAll() { m_conns.DropAll(); }
+    void SetAccepting(bool on) { m_conns.SetAccepting(on); }
+    int ConnectionCount() const { return m_conns.Count(); }
     // Connections logged in to the account (tests wait on it after dropping connections).
     int SessionCount(const std::string &custId) const;
 
@@ -58,16 +56,13 @@ private:
         bool Forgotten = false;
     };
 
-    void OnNewConnection();
-    void OnReadyRead(QTcpSocket *socket);
-    void Forget(QTcpSocket *socket);
+    void OnReadyRead(Conn &c, const QByteArray &bytes);
     void Send(Conn &c, const std::vector<uint8_t> &frame);
     void Close(Conn &c);
 
     TradeHandler &m_handler;
-    QTcpServer m_server;
-    std::map<QTcpSocket *, std::unique_ptr<Conn>> m_conns;
     std::function<void()> m_afterFrame;
+    ConnectionServer<Conn> m_conns;
 };
 
 } // namespace orv::sim
