@@ -1,0 +1,170 @@
+#pragma once
+
+// The terminal's main window: quote grid and tiles, chart panel, position, pending, history,
+// news and account tabs, the account summary line, all menus and tool bars. It routes the
+// user's gestures to the order and account dialogs, every tick and server push to the visible
+// parts, and finishes the start-up two seconds after it is shown. Closing it ends the program;
+// a forced log-out ends it at once.
+
+#include "ui/kit/chartpanel.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QTimeEdit;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace orv {
+
+class TAppDM;
+class TTickUpdateObserver;
+class TKvRateGrid;
+class TKvRatePanel;
+class TKvOrderGridS;
+class TKvPendOrderGridS;
+class TKvHistOrderGrid;
+class TKvAccountInfoGrid;
+struct TTickRecord;
+
+class TfrmExplorer : public QMainWindow
+{
+    Q_OBJECT
+public:
+    TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget *parent = nullptr);
+    ~TfrmExplorer() override;
+
+    TAppDM &DM() { return m_dm; }
+
+    QString SelectedSymbol;
+    QString SelectedBillId;
+
+    // True when the customer's bCanTrade is 1.
+    bool TradeAllowed() const;
+
+    // The account summary line as HTML (what lblCustInfo shows), for the current customer.
+    QString AccountSummaryHtml() const;
+    // "%s (%s) %s(%s)": SoftName, account kind, account id, FirstName.
+    QString TitleText() const;
+
+    // The window's tick handler (its own tick observer calls it after the model observers).
+    void DoTick(const TTickRecord &tick);
+    // What the idle timer does once, 2000 ms after creation; public so that a caller that
+    // needs the stream at once (tests, benchmarks) can run it without waiting.
+    void FinishStartup();
+    // Runs the history search of the "交易记录" tab with the pickers' range; false on failure.
+    bool SearchHistory();
+
+    // Gestures, public for the keyboard, the grids' events and tests.
+    void OpenNewOrder(const QString &symbol, int side, int entryPage = 0);
+    void OpenChart(const QString &symbol);
+    void CloseSelectedBill();
+    void ModifySelectedBill();
+
+    // Set true to close without the confirmation (the forced log-out and tests).
+    void SetCloseWithoutConfirm(bool on) { m_noConfirm = on; }
+
+    // Parts reachable for tests, benchmarks and screenshots.
+    TChartPanelBase *ChartPanel() const { return m_chart; }
+    TKvRateGrid *RateGrid() const { return m_rateGrid; }
+    TKvRatePanel *RatePanel() const { return m_ratePanel; }
+    TKvOrderGridS *OrderGrid() const { return m_orderGrid; }
+    TKvPendOrderGridS *PendGrid() const { return m_pendGrid; }
+    TKvHistOrderGrid *HistGrid() const { return m_histGrid; }
+    TKvAccountInfoGrid *AccountGrid() const { return m_accountGrid; }
+    QAction *Action(const QString &objectName) const;
+    QTabWidget *BottomTabs() const { return m_tabs; }
+    TTickUpdateObserver *TickObserver() const { return m_observer.get(); }
+
+signals:
+    // Raised after a forced log-out asked the application to end.
+    void ForcedLogout();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBars();
+    void BuildClientArea();
+    void BuildStatusStrip();
+    void CreateGrids();
+    void CreateChartPanel(TChartPanelFactory &factory);
+    void WireTrading();
+    void ApplyTradePermission();
+    void UpdateTitle();
+    void UpdateSummaryLine();
+    void UpdateTradeButtons(double bid, double ask, int digits);
+    void FetchSideTexts();
+    void OnListKindChanged(int index);
+    void OnBarHint(double open, double high, double low, double close, qint64 time);
+    void OnForcedLogout();
+    void OnMailsChanged();
+    void RunBankPay();
+    void RunBankCustody();
+    void OpenUrlForCustomer(const std::string &url, bool browser);
+    void StartTool(const QStringList &candidates, const QString &what);
+    void OpenAccountDialog(const char *which);
+    QString Res(const char *key, const char *defUtf8) const;
+
+    TAppDM &m_dm;
+    std::unique_ptr<TTickUpdateObserver> m_observer;
+    TChartPanelBase *m_chart = nullptr;
+    TKvRateGrid *m_rateGrid = nullptr;
+    TKvRatePanel *m_ratePanel = nullptr;
+    TKvOrderGridS *m_orderGrid = nullptr;
+    TKvPendOrderGridS *m_pendGrid = nullptr;
+    TKvHistOrderGrid *m_histGrid = nullptr;
+    TKvAccountInfoGrid *m_accountGrid = nullptr;
+
+    QSplitter *m_vsplit = nullptr; // upper / lower
+    QSplitter *m_hsplit = nullptr; // quote panel / chart panel
+    QWidget *pnQuote = nullptr;
+    QComboBox *cmbProListType = nullptr;
+    QLabel *lblTickHint = nullptr;
+    QStackedWidget *m_quoteStack = nullptr;
+    QWidget *pnTickGrid = nullptr;
+    QWidget *pnRatePanel = nullptr;
+    QWidget *pnChart = nullptr;
+    QLabel *lblChartKHint = nullptr;
+    QToolButton *btnSell = nullptr;
+    QToolButton *btnBuy = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QDateEdit *m_histFromDate = nullptr;
+    QTimeEdit *m_histFromTime = nullptr;
+    QDateEdit *m_histToDate = nullptr;
+    QTimeEdit *m_histToTime = nullptr;
+    QLabel *lblCustInfo = nullptr;
+    QToolButton *m_btnRefresh = nullptr;
+    QTimer *Timer_Idle = nullptr;
+    QMenu *pmRate = nullptr;
+    QMenu *pmOrderGrid = nullptr;
+    QAction *miPay = nullptr;
+    QAction *miPay2 = nullptr;
+    QActionGroup *m_periodGroup = nullptr;
+    QActionGroup *m_barStyleGroup = nullptr;
+
+    QString m_sellText;
+    QString m_buyText;
+    bool m_sideTextsFetched = false;
+    bool m_noConfirm = false;
+    bool m_startupDone = false;
+};
+
+} // namespace orv
