@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/grids/kvcolgrid.h"
+
+namespace orv {
+
+class TCustHistorys;
+class TProducts;
+class TKvHistModel;
+
+// The closed trades of the chosen period, in the server's order, each with a green up arrow
+// (profit or zero) or a red down arrow (loss) before its order id.
+class TKvHistOrderGrid : public TKvColGrid
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kClassName = "TKvHistOrderGrid";
+    enum Col {
+        ColBillId = 0,
+        ColName,
+        ColType,
+        ColLots,
+        ColOpenTime,
+        ColOpenPrice,
+        ColStop,
+        ColLimit,
+        ColCloseTime,
+        ColClosePrice,
+        ColProfit,
+        ColComm,
+        ColPrms,
+        ColCount
+    };
+
+    explicit TKvHistOrderGrid(QWidget *parent = nullptr);
+    ~TKvHistOrderGrid() override;
+
+    void SetProducts(TProducts *products);
+    // The history list (not owned); rebuilds.
+    void SetHistorys(TCustHistorys *historys);
+    TCustHistorys *Historys() const;
+    void Rebuild();
+
+    void ApplyStyle() override;
+    void SetupTitles() override;
+
+private:
+    TKvHistModel *m_hist;
+};
+
+} // namespace orv

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui/grids/kvcolgrid.h"
+#include "ui/grids/tradetypes.h"
+
+#include <QString>
+#include <QTimer>
+
+#include <string>
+
+namespace orv {
+
+class TProducts;
+class TKvRateModel;
+struct TTickRecord;
+
+// The quote grid: one row per product with the trend triangle of the last tick, the name, bid
+// and ask (highlighted for 500 to 1000 ms after a tick) and the chart icon. Double clicks ask
+// for an order or a chart, a row change selects the product.
+class TKvRateGrid : public TKvColGrid
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kClassName = "TKvRateGrid";
+    enum Col { ColTrend = 0, ColName, ColBid, ColAsk, ColChart, ColCount };
+    static constexpr int kHighlightMs = 500;
+
+    explicit TKvRateGrid(QWidget *parent = nullptr);
+    ~TKvRateGrid() override;
+
+    // Remembers the product list (not owned) and rebuilds.
+    void SetProducts(TProducts *products);
+    TProducts *Products() const { return m_products; }
+    // One row per product in list order; selects the first row (OnSymbolSelected).
+    void Rebuild();
+    // The row of the tick's symbol takes its prices and trend and is highlighted.
+    void TickArrived(const TTickRecord &tick);
+    void DoTick(const TTickRecord &tick) { TickArrived(tick); }
+    // Data row of `symbol` (letter case ignored), -1 when absent.
+    int FindRow(const std::string &symbol) const;
+    // The symbol of the row last selected.
+    QString SelectedSymbol() const { return m_selectedSymbol; }
+    // Highlight time left of a row in ms, and its trend (tests and the tile view).
+    int Countdown(int dataRow) const;
+    int Trend(int dataRow) const;
+
+    void ApplyStyle() override;
+    void SetupTitles() override;
+    void ClearData() override;
+
+    // One pass of the 500 ms highlight timer (the timer calls it).
+    void HighlightTimerPass();
+
+signals:
+    void OnSymbolSelected(QString symbol);
+    // tradeType: TTradeType (0 sell, 1 buy, 2 all).
+    void OnSymbolTrade(QString symbol, int tradeType);
+    void OnSymbolNewChart(QString symbol);
+
+protected:
+    void DoDataCellDblClick(int dataRow, int dataCol) override;
+    void DoDataRowSelected(int dataRow) override;
+
+private:
+    TKvRateModel *m_rates;
+    TProducts *m_products = nullptr;
+    QString m_selectedSymbol;
+    QTimer m_timer;
+};
+
+} // namespace orv
