@@ -1,0 +1,118 @@
+#pragma once
+
+#include "chart/data/chartdata.h"
+#include "chart/data/chartperiods.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class TIPClientBase;
+struct TTickRecord;
+
+// The bars of one chart: fetches the history of one symbol and period from the chart data
+// server over a connection of its own, and folds live ticks (bid price) into the newest bar or
+// opens a new bar. Everything runs on the Qt event loop of the calling thread.
+//
+// A response is taken only when its header names the stored request's chart symbol (without
+// regard to case) and period; it then replaces every bar. Every whole 44-byte record in it is
+// read, even past 65,535 bytes; records older than five years or with a zero price are
+// dropped and the rest sorted by time. A response that cannot be a history, or answers another
+// request, leaves the bars as they are and reports why through LastError and OnHistoryError.
+class TChartDataContainer
+{
+public:
+    // A history replaced the bars (also when it held none).
+    using HistoryLoadedEvent = std::function<void(TChartDataContainer *sender)>;
+    // A live tick changed the last bar (isNew false) or appended a bar (isNew true).
+    using BarChangedEvent = std::function<void(TChartDataContainer *sender, const TTickRecord &tick,
+                                               bool isNew, const TChartData &bar)>;
+    // A response was ignored; the text says why (the bars are unchanged).
+    using HistoryErrorEvent =
+        std::function<void(TChartDataContainer *sender, const std::string &error)>;
+
+    // How many bars a loaded history hands the chart (the newest ones).
+    static constexpr size_t kMaxSeriesBars = 1501;
+    // Connect attempts of RequestHistory (each waits up to 5000 ms).
+    static constexpr int kConnectAttempts = 4;
+
+    TChartDataContainer();
+    ~TChartDataContainer(); // closes the connection first, then frees the bars
+    TChartDataContainer(const TChartDataContainer &) = delete;
+    TChartDataContainer &operator=(const TChartDataContainer &) = delete;
+
+    // --- settings, written before the first request ---
+    std::string Host;
+    int Port = 0;
+    int ProxyType = 0; // FirewallNone/Tunnel/Socks4/Socks5 of the socket client
+    std::string ProxyHost;
+    int ProxyPort = 0;
+    std::string ProxyUser;
+    std::string ProxyPassword;
+    double DayRollOffset = kDefaultDayRollOffset;
+
+    void SetRequest(const TChartRequest &request) { m_request = request; }
+    const TChartRequest &Request() const { return m_request; }
+    // The product's trading symbol; live ticks are matched against it (without regard to case).
+    void SetSymbol(const std::string &symbol) { m_symbol = symbol; }
+    const std::string &Symbol() const { return m_symbol; }
+    int Period() const { return m_request.Period(); }
+
+    // Connects when needed (up to four attempts) and sends the request. False when no
+    // connection could be made or the send failed; nothing is shown, LastError says why.
+    bool RequestHistory();
+    // Pumps the event loop until a response to the current request was taken or refused, or
+    // `timeoutMs` passed. True when a history was loaded (for tools and tests; a chart just
+    // waits for OnHistoryLoaded).
+    bool WaitForHistory(int timeoutMs);
+
+    // Takes one decompressed response payload (the socket handler calls this). True when it
+    // replaced the bars.
+    bool HandleResponse(const uint8_t *data, size_t len);
+    // Folds one live tick into the bars (ignored before the first history or for another
+    // symbol).
+    void AddTick(const TTickRecord &tick);
+
+    int Count() const { return int(m_bars.size()); }
+    const TChartData *Bar(int index) const;
+    const TChartData *LastBar() const;
+    const std::vector<TChartData> &Bars() const { return m_bars; }
+    void Clear() { m_bars.clear(); }
+    // The six series of the bars, at most the newest kMaxSeriesBars.
+    TChartSeries Series(size_t maxBars = kMaxSeriesBars) const;
+
+    // Why the last request or response failed; empty after a success.
+    const std::string &LastError() const { return m_lastError; }
+    // How many histories were loaded so far.
+    int LoadCount() const { return m_loads; }
+    // The socket client (compression and automatic reconnection on).
+    TIPClientBase &Connection() { return *m_client; }
+
+    // Seconds since 1970 of the oldest bar a history keeps: now, local clock, five calendar
+    // years back, read as server time without a zone shift. Tests may fix `now`.
+    static uint32_t CutOffTime(int64_t nowLocalSeconds);
+    // Overrides the clock the cut-off is taken from (local wall-clock seconds); 0 = real clock.
+    void SetClockForTest(int64_t nowLocalSeconds) { m_fixedNow = nowLocalSeconds; }
+
+    HistoryLoadedEvent OnHistoryLoaded;
+    BarChangedEvent OnBarChanged;
+    HistoryErrorEvent OnHistoryError;
+
+private:
+    void Refuse(const std::string &error);
+
+    std::unique_ptr<TIPClientBase> m_client;
+    std::vector<TChartData> m_bars;
+    TChartRequest m_request;
+    std::string m_symbol;
+    std::string m_lastError;
+    int m_loads = 0;
+    int m_answers = 0; // responses taken or refused, for WaitForHistory
+    int64_t m_fixedNow = 0;
+};
+
+} // namespace orv
