@@ -53,6 +53,91 @@ struct TOwnerData
     std::vector<ExRightsRecord> ExRights; // at most 41 are used
 };
 
+// Bar drawing style of a pane: candles or open-high-low-close bars.
+enum class TKStyple { ksBar = 0, ksAmericia = 1 };
+
+// Bar period of a chart, as the date axis labels it.
+enum class TWeekStyle {
+    wsMin1 = 0,
+    wsMin5,
+    wsMin10,
+    wsMin15,
+    wsMin30,
+    wsH1,
+    wsH4,
+    wsDay,
+    wsWeek,
+    wsMonth,
+    wsFenBi,
+    wsNone
+};
+
+// How a window's pane is to be drawn; set by the chart before each paint. Colours are
+// 0x00BBGGRR.
+struct TPaneDisplay
+{
+    TKStyple KStyle = TKStyple::ksBar;
+    bool ShowBar3d = true;
+    uint32_t LineColor = 0x000080; // axis and frame colour
+    uint32_t Color = 0x000000;     // background the chart filled the pane with
+    bool ShowHighLow = true;
+    bool FsAll = false;
+    bool FsFull = false;
+    bool ShowTop = true;
+    bool ShowLeft = false;
+    bool ShowRight = true;
+    bool ShowBottom = false;
+    bool ShowCurWindow = true;
+    bool ShowCursor = false;
+    bool High = false; // anti-aliased lines
+    TWeekStyle ZhouQi = TWeekStyle::wsDay;
+    bool PricePane = false;     // the main price window
+    bool CurrentWindow = false; // the selected window
+    bool ChartFocused = false;  // the chart has the keyboard focus
+    int Digits = 0;
+    int OriginX = 0; // pane's top-left corner in chart control coordinates
+    int OriginY = 0;
+};
+
+// What the last Draw of a pane found, for the chart's hit testing and cursor.
+struct TPaneResult
+{
+    float ScaleMax = 0;
+    float ScaleMin = 0;
+    float Pitch = 0;
+    int FirstBar = 0;
+    int EndBar = 0;       // one past the last visible bar
+    int CursorBar = -1;   // -1 when no cursor was drawn
+    float CursorValue = -10000000.0f;
+    int PlotLeft = 0;     // plot rectangle in control coordinates, right/bottom inclusive
+    int PlotTop = 0;
+    int PlotRight = 0;
+    int PlotBottom = 0;
+    bool Full = false;    // the pane was drawn in full (scale, commands, objects)
+    bool ObjectUnderMouse = false; // objects are not hit-tested: always false
+};
+
+// One finished drawing of the chart's drawing tools, anchored to bars and values; the fields
+// are the record's, in its field order.
+struct XXLine
+{
+    int32_t type = 0; // tool code: 2 trend, 7 arc, 10 golden, 11 percent, 17 Fibonacci zones,
+                      // 19 speed-resistance, 20 Gann angles, 24 text
+    std::string name;
+    uint32_t colour = 0x00C0C0C0; // 0x00BBGGRR
+    int32_t pointCount = 0;
+    uint8_t flag = 0; // pen style: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
+    int32_t penWidth = 1;
+    int32_t textSize = 8;
+    std::string text; // GBK
+    int32_t bar1 = 0;
+    int32_t bar2 = 0;
+    int32_t bar3 = 0;
+    float price1 = 0;
+    float price2 = 0;
+    float price3 = 0;
+};
+
 // The formula engine of one chart window: source series fed by the owner, the compiled
 // program, the series it computes, its constants, input parameters and draw commands.
 // All text is GBK. Nothing here shows anything: messages meant for the user go to
@@ -129,6 +214,12 @@ public:
     std::string SymbolLabel;
     std::string PeriodText;
     std::function<void(const std::string &gbkText)> OnShowMessage;
+
+    // --- pane drawing (the renderer reads Display and Lines and writes Result) ---
+    TPaneDisplay Display;
+    TPaneResult Result;
+    std::vector<XXLine> Lines; // stored drawing objects, drawn in order; ClearAll keeps them
+    void ClearLines() { Lines.clear(); }
 
 private:
     Tbian *Resolve(const std::string &name, bool forWriting);
