@@ -32,6 +32,8 @@ struct TChartPanelSetup
     TSYSResources *Resources = nullptr;
     TTickContainer *TickContainer = nullptr;
     bool TradeAllowed = true; // without it the chart raises no trade requests
+    std::string AppDir;       // "Chart.ind" and "chartind.dat"; the program's directory when empty
+    bool ClientDebug = false; // "CntConfig.ini" [Client] Debug: the indicator catalogue is editable
 };
 
 class TChartPanelBase : public QWidget
