@@ -1,0 +1,695 @@
+#include "ui/dialogs/ordernewdlgex.h"
+
+#include "app/appdm.h"
+#include "app/orderrules.h"
+#include "core/numberformat.h"
+#include "model/companyitem.h"
+#include "model/custbills.h"
+#include "model/customeritem.h"
+#include "model/modelutil.h"
+#include "model/producthelpers.h"
+#include "model/products.h"
+#include "model/tickrecord.h"
+#include "net/clienttrading.h"
+#include "ui/dialogs/dlgparts.h"
+#include "ui/dialogs/lostreplywatch.h"
+#include "ui/dialogs/pricepanel.h"
+#include "ui/dialogs/qtychoicelist.h"
+#include "ui/kit/uikit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+constexpr int kKindLimit = 0; // "类别" entries
+constexpr int kKindStop = 1;
+
+QString PriceText(int digits, double value)
+{
+    return QStr(FormatPrice(digits, value, false));
+}
+
+QString DistanceText(const TProductItem &p, int pips)
+{
+    return QStr(FormatPrice(p.Digit, pips * p.dUnit, true));
+}
+
+// The label (or check box) in front of a field, for the red mark.
+QLabel *BuddyLabel(QWidget *parent, const char *name, const char *caption, QWidget *field)
+{
+    QLabel *l = NamedLabel(parent, name, caption);
+    l->setBuddy(field);
+    return l;
+}
+
+} // namespace
+
+TfrmOrderNewDlgEx::TfrmOrderNewDlgEx(TAppDM &dm, QWidget *parent)
+    : TfrmBaseDlgEx(dm, parent, "TfrmOrderNewDlgEx"), m_watch(std::make_unique<TLostReplyWatch>(dm))
+{
+    setWindowTitle(QStringLiteral("订单"));
+    setModal(true);
+    auto *top = new QFrame(this);
+    top->setObjectName(QStringLiteral("pnlTop"));
+    top->setAutoFillBackground(true);
+    QPalette tp = top->palette();
+    tp.setColor(QPalette::Window, BgrColor(0xF0E6DC));
+    top->setPalette(tp);
+    auto *icon = new QLabel(top);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
+    m_ui.productName = ValueLabel(top, "lbProductName");
+    m_ui.productName->setFont(UiFont(QStringLiteral("Tahoma"), 11, true));
+    auto *topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(8, 4, 8, 4);
+    topRow->addWidget(icon);
+    topRow->addWidget(m_ui.productName, 1);
+
+    m_ui.pages = new QTabWidget(this);
+    m_ui.pages->setObjectName(QStringLiteral("pcMain"));
+    const char *tabNames[] = {"tsMarket", "tsEntry", "tsWait", "tsFail", "tsOk"};
+    const char *tabCaptions[] = {"市价开仓", "委托开仓", "等待", "失败", "确定"};
+    for (int i = 0; i < 5; ++i) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(tabNames[i]));
+        m_ui.pages->addTab(page, FormText(tabNames[i], tabCaptions[i]));
+    }
+    BuildMarketPage(m_ui.pages->widget(pgMarket));
+    BuildEntryPage(m_ui.pages->widget(pgEntry));
+    BuildStatusPages();
+
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 6);
+    box->addWidget(top);
+    box->addWidget(m_ui.pages, 1);
+
+    m_watch->OnLost = [this] { LinkLost(); };
+    m_watch->OnRestored = [this](bool ok) { LinkRestored(ok); };
+    Created();
+
+    // Opening, step 1: side texts, account, ticks after one second.
+    const QString sellText = Text("Sell", "卖出"), buyText = Text("Buy", "买入");
+    m_ui.sellPanel->SetTitle(sellText);
+    m_ui.buyPanel->SetTitle(buyText);
+    m_ui.sell->setText(sellText);
+    m_ui.buy->setText(buyText);
+    m_ui.account->setText(QStr(Customer().CustId));
+    m_ui.entryAccount->setText(QStr(Customer().CustId));
+    m_ui.kind->addItem(FormText("KindLimit", "止盈"));
+    m_ui.kind->addItem(FormText("KindStop", "止损"));
+    StartTickTimer();
+
+    // Step 2: the quantity lists with the customer's default quantity.
+    const double factor = UnitFactor(Customer());
+    const std::string companyList = DM().Company ? DM().Company->QtyList : std::string();
+    const std::vector<double> values = QtyChoiceValues(companyList, 0);
+    FillQtyCombo(m_ui.qty, values, factor, Customer().DefaultQty * factor);
+    FillQtyCombo(m_ui.entryQty, values, factor, Customer().DefaultQty * factor);
+    m_order.Leverage = Customer().Leverage;
+    m_order.CustId = Customer().CustId;
+}
+
+TfrmOrderNewDlgEx::~TfrmOrderNewDlgEx() = default;
+
+void TfrmOrderNewDlgEx::BuildMarketPage(QWidget *page)
+{
+    m_ui.qty = new QComboBox(page);
+    m_ui.qty->setObjectName(QStringLiteral("cbQty"));
+    m_ui.amount = ReadOnlyEdit(page, "edAmount");
+    m_ui.stopCheck = NamedCheck(page, "chkStop", "止损");
+    m_ui.stop = PriceSpin(page, "edStop");
+    m_ui.stopHint = ValueLabel(page, "lbStopHint");
+    m_ui.limitCheck = NamedCheck(page, "chkLimit", "止盈");
+    m_ui.limit = PriceSpin(page, "edLimit");
+    m_ui.limitHint = ValueLabel(page, "lbLimitHint");
+    m_ui.margin = ReadOnlyEdit(page, "edMargin");
+    m_ui.account = ValueLabel(page, "lbAccount");
+    m_ui.sellPanel = new TPricePanel(page);
+    m_ui.sellPanel->setObjectName(QStringLiteral("pnlSell"));
+    m_ui.sellPanel->SetColours(QColor(0xFF, 0x0B, 0x00), QColor(0xCB, 0x21, 0x4E));
+    m_ui.buyPanel = new TPricePanel(page);
+    m_ui.buyPanel->setObjectName(QStringLiteral("pnlBuy"));
+    m_ui.buyPanel->SetColours(QColor(0x4A, 0xB9, 0x02), QColor(0xBD, 0x94, 0x03));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(BuddyLabel(page, "lbQty", "数量：", m_ui.qty), 0, 0);
+    grid->addWidget(m_ui.qty, 0, 1);
+    grid->addWidget(NamedLabel(page, "lbAmount", "合约数："), 0, 2);
+    grid->addWidget(m_ui.amount, 0, 3);
+    grid->addWidget(m_ui.stopCheck, 1, 0);
+    grid->addWidget(m_ui.stop, 1, 1);
+    grid->addWidget(m_ui.stopHint, 1, 2, 1, 2);
+    grid->addWidget(m_ui.limitCheck, 2, 0);
+    grid->addWidget(m_ui.limit, 2, 1);
+    grid->addWidget(m_ui.limitHint, 2, 2, 1, 2);
+    grid->addWidget(NamedLabel(page, "lbMargin", "要求已付预付款:"), 3, 0, 1, 2);
+    grid->addWidget(m_ui.margin, 3, 2, 1, 2);
+    grid->addWidget(NamedLabel(page, "lbAccountCap", "账号:"), 4, 0);
+    grid->addWidget(m_ui.account, 4, 1, 1, 3);
+    auto *panels = new QHBoxLayout;
+    panels->addWidget(m_ui.sellPanel);
+    panels->addWidget(m_ui.buyPanel);
+    auto *v = new QVBoxLayout(page);
+    v->addLayout(grid);
+    v->addLayout(panels);
+    v->addStretch();
+
+    m_ui.stop->setEnabled(false);
+    m_ui.limit->setEnabled(false);
+    connect(m_ui.stopCheck, &QCheckBox::toggled, m_ui.stop, &QWidget::setEnabled);
+    connect(m_ui.limitCheck, &QCheckBox::toggled, m_ui.limit, &QWidget::setEnabled);
+    connect(m_ui.qty, &QComboBox::currentIndexChanged, this, [this] { UpdateMarketAmount(); });
+    connect(m_ui.sellPanel, &TPricePanel::clicked, this, [this] { SubmitMarket(false); });
+    connect(m_ui.buyPanel, &TPricePanel::clicked, this, [this] { SubmitMarket(true); });
+}
+
+void TfrmOrderNewDlgEx::BuildEntryPage(QWidget *page)
+{
+    auto *sideBox = new QGroupBox(QStringLiteral("操作类型"), page);
+    sideBox->setObjectName(QStringLiteral("gbSide"));
+    m_ui.sell = NamedRadio(sideBox, "rbSell", "卖出");
+    m_ui.buy = NamedRadio(sideBox, "rbBuy", "买入");
+    SetTag(m_ui.sell, 99);
+    SetTag(m_ui.buy, 99);
+    auto *sideRow = new QHBoxLayout(sideBox);
+    sideRow->addWidget(m_ui.sell);
+    sideRow->addWidget(m_ui.buy);
+    m_ui.sell->setChecked(true);
+
+    m_ui.kind = new QComboBox(page);
+    m_ui.kind->setObjectName(QStringLiteral("cbKind"));
+    m_ui.price = PriceSpin(page, "edPrice");
+    m_ui.priceLabel = BuddyLabel(page, "lbPrice", "委托价格", m_ui.price);
+    m_ui.priceHint = ValueLabel(page, "lbPriceHint");
+    m_ui.current = ValueLabel(page, "lbCurrent");
+    m_ui.entryQty = new QComboBox(page);
+    m_ui.entryQty->setObjectName(QStringLiteral("cbEntryQty"));
+    m_ui.entryAmount = ReadOnlyEdit(page, "edEntryAmount");
+    m_ui.entryStopCheck = NamedCheck(page, "chkEntryStop", "止损");
+    m_ui.entryStop = PriceSpin(page, "edEntryStop");
+    m_ui.entryStopHint = ValueLabel(page, "lbEntryStopHint");
+    m_ui.entryLimitCheck = NamedCheck(page, "chkEntryLimit", "止盈");
+    m_ui.entryLimit = PriceSpin(page, "edEntryLimit");
+    m_ui.entryLimitHint = ValueLabel(page, "lbEntryLimitHint");
+    m_ui.entryAccount = ValueLabel(page, "lbEntryAccount");
+    m_ui.submit = NamedButton(page, "btnSubmit", "提交");
+    m_ui.cancel = NamedButton(page, "btnCancel", "取消");
+
+    auto *grid = new QGridLayout;
+    int r = 0;
+    grid->addWidget(sideBox, r++, 0, 1, 4);
+    grid->addWidget(BuddyLabel(page, "lbKind", "类别", m_ui.kind), r, 0);
+    grid->addWidget(m_ui.kind, r++, 1);
+    grid->addWidget(m_ui.priceLabel, r, 0);
+    grid->addWidget(m_ui.price, r, 1);
+    grid->addWidget(m_ui.priceHint, r++, 2, 1, 2);
+    grid->addWidget(NamedLabel(page, "lbCurrentCap", "当前价格"), r, 0);
+    grid->addWidget(m_ui.current, r++, 1, 1, 3);
+    grid->addWidget(BuddyLabel(page, "lbEntryQty", "数量", m_ui.entryQty), r, 0);
+    grid->addWidget(m_ui.entryQty, r, 1);
+    grid->addWidget(NamedLabel(page, "lbEntryAmount", "交易量："), r, 2);
+    grid->addWidget(m_ui.entryAmount, r++, 3);
+    grid->addWidget(m_ui.entryStopCheck, r, 0);
+    grid->addWidget(m_ui.entryStop, r, 1);
+    grid->addWidget(m_ui.entryStopHint, r++, 2, 1, 2);
+    grid->addWidget(m_ui.entryLimitCheck, r, 0);
+    grid->addWidget(m_ui.entryLimit, r, 1);
+    grid->addWidget(m_ui.entryLimitHint, r++, 2, 1, 2);
+    grid->addWidget(NamedLabel(page, "lbEntryAccountCap", "账号:"), r, 0);
+    grid->addWidget(m_ui.entryAccount, r++, 1, 1, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ui.submit);
+    buttons->addWidget(m_ui.cancel);
+    auto *v = new QVBoxLayout(page);
+    v->addLayout(grid);
+    v->addStretch();
+    v->addLayout(buttons);
+
+    m_ui.entryStop->setEnabled(false);
+    m_ui.entryLimit->setEnabled(false);
+    connect(m_ui.entryStopCheck, &QCheckBox::toggled, m_ui.entryStop, &QWidget::setEnabled);
+    connect(m_ui.entryLimitCheck, &QCheckBox::toggled, m_ui.entryLimit, &QWidget::setEnabled);
+    connect(m_ui.entryQty, &QComboBox::currentIndexChanged, this, [this] { UpdateEntryAmount(); });
+    connect(m_ui.sell, &QRadioButton::clicked, this, [this] { SideChosen(false); });
+    connect(m_ui.buy, &QRadioButton::clicked, this, [this] { SideChosen(true); });
+    connect(m_ui.kind, &QComboBox::activated, this, [this] { KindChanged(); });
+    connect(m_ui.submit, &QPushButton::clicked, this, &TfrmOrderNewDlgEx::SubmitEntry);
+    connect(m_ui.cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmOrderNewDlgEx::BuildStatusPages()
+{
+    QWidget *wait = m_ui.pages->widget(pgWait);
+    m_ui.waitTitle = NamedLabel(wait, "lbWaitTitle", "请等待,订单正在处理...");
+    m_ui.waitTitle->setFont(UiFont(QStringLiteral("Tahoma"), 10, true));
+    m_ui.waitText = NamedLabel(wait, "lbWaitText", "请等待系统回应,可能需要等一会");
+    m_ui.waitText->setWordWrap(true);
+    m_ui.cancelWait = NamedButton(wait, "btnCancelWait", "取消操作");
+    auto *wv = new QVBoxLayout(wait);
+    wv->addStretch();
+    wv->addWidget(m_ui.waitTitle, 0, Qt::AlignHCenter);
+    wv->addWidget(m_ui.waitText, 0, Qt::AlignHCenter);
+    wv->addStretch();
+    wv->addWidget(m_ui.cancelWait, 0, Qt::AlignHCenter);
+    connect(m_ui.cancelWait, &QPushButton::clicked, this, &TfrmOrderNewDlgEx::CancelWaiting);
+
+    QWidget *fail = m_ui.pages->widget(pgFail);
+    m_ui.failText = ValueLabel(fail, "lbFailText");
+    m_ui.failText->setWordWrap(true);
+    m_ui.failText->setAlignment(Qt::AlignCenter);
+    m_ui.failOk = NamedButton(fail, "btnFailOk", "确定");
+    auto *fv = new QVBoxLayout(fail);
+    fv->addStretch();
+    fv->addWidget(m_ui.failText);
+    fv->addStretch();
+    fv->addWidget(m_ui.failOk, 0, Qt::AlignHCenter);
+    connect(m_ui.failOk, &QPushButton::clicked, this, &TfrmOrderNewDlgEx::FailOk);
+
+    QWidget *ok = m_ui.pages->widget(pgOk);
+    m_ui.okText = ValueLabel(ok, "lbOkText");
+    m_ui.okText->setWordWrap(true);
+    m_ui.okText->setAlignment(Qt::AlignCenter);
+    m_ui.okOk = NamedButton(ok, "btnOk", "确定");
+    auto *ov = new QVBoxLayout(ok);
+    ov->addStretch();
+    ov->addWidget(m_ui.okText);
+    ov->addStretch();
+    ov->addWidget(m_ui.okOk, 0, Qt::AlignHCenter);
+    connect(m_ui.okOk, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TProductItem *TfrmOrderNewDlgEx::Product() const
+{
+    TProductItem *p = nullptr;
+    if (m_symbol.empty() || !Products().FindProduct(m_symbol, p))
+        return nullptr;
+    return p;
+}
+
+double TfrmOrderNewDlgEx::Point() const
+{
+    const TProductItem *p = Product();
+    return p ? std::pow(10.0, -p->Digit) : 0;
+}
+
+void TfrmOrderNewDlgEx::Prepare(const std::string &symbol, bool entryPage)
+{
+    RegisterAsTradeDialog();
+    LoadSymbol(symbol);
+    ShowPage(entryPage ? pgEntry : pgMarket);
+}
+
+bool TfrmOrderNewDlgEx::ExecuteMarket(const std::string &symbol)
+{
+    Prepare(symbol, false);
+    return exec() == QDialog::Accepted;
+}
+
+bool TfrmOrderNewDlgEx::ExecutePending(const std::string &symbol)
+{
+    Prepare(symbol, true);
+    return exec() == QDialog::Accepted;
+}
+
+void TfrmOrderNewDlgEx::LoadSymbol(const std::string &symbol)
+{
+    m_symbol = symbol;
+    const TProductItem *p = Product();
+    if (!p)
+        return;
+    m_ui.productName->setText(QStr(p->sName));
+    const double point = std::pow(10.0, -p->Digit);
+    for (QDoubleSpinBox *s : {m_ui.stop, m_ui.entryStop})
+        SetPriceSpin(s, p->Digit, 1.0, point * p->StopPips, point * p->StopPips);
+    for (QDoubleSpinBox *s : {m_ui.limit, m_ui.entryLimit})
+        SetPriceSpin(s, p->Digit, 1.0, point * p->LimitPips, point * p->LimitPips);
+    SetPriceSpin(m_ui.price, p->Digit, point, 0,
+                 RoundToDecimals(p->Bid + point * p->HangPips, p->Digit));
+    UpdateMarketAmount();
+    UpdateEntryAmount();
+    UpdatePrices(p->Bid, p->Ask, p->Bid, p->Ask);
+    m_ui.sellPanel->SetSmall(FormText("lbHigh", "最高:"), PriceText(p->Digit, p->Bid));
+    m_ui.buyPanel->SetSmall(FormText("lbLow", "最低"), PriceText(p->Digit, p->Ask));
+
+    const QString fromPrice = FormText("HintFromPrice", "距离当前价格 ");
+    const QString fromEntry = FormText("HintFromEntry", "距离委托价 ");
+    m_ui.stopHint->setText(fromPrice + DistanceText(*p, p->StopPips));
+    m_ui.limitHint->setText(fromPrice + DistanceText(*p, p->LimitPips));
+    m_ui.entryStopHint->setText(fromEntry + DistanceText(*p, p->StopPips));
+    m_ui.entryLimitHint->setText(fromEntry + DistanceText(*p, p->LimitPips));
+    m_ui.priceHint->setText(fromPrice + DistanceText(*p, p->HangPips));
+}
+
+void TfrmOrderNewDlgEx::UpdateMarketAmount()
+{
+    const TProductItem *p = Product();
+    double lots = 0;
+    if (!p || !ChosenLots(m_ui.qty, lots))
+        return;
+    const double amount = std::round(lots * p->DAmount);
+    m_ui.amount->setText(QStr(FormatNumber(0, amount, false)));
+    const double sell = EstimateMargin(*p, amount, p->Bid);
+    const double buy = EstimateMargin(*p, amount, p->Ask);
+    m_ui.margin->setText(QStr(FormatNumber(2, sell, false)) + QStringLiteral(" / ") +
+                         QStr(FormatNumber(2, buy, false)) + QStringLiteral(" CNY"));
+}
+
+void TfrmOrderNewDlgEx::UpdateEntryAmount()
+{
+    const TProductItem *p = Product();
+    double lots = 0;
+    if (!p || !ChosenLots(m_ui.entryQty, lots))
+        return;
+    m_ui.entryAmount->setText(QStr(FormatNumber(0, std::round(lots * p->DAmount), false)));
+}
+
+void TfrmOrderNewDlgEx::UpdatePrices(double bid, double ask, double high, double low)
+{
+    const TProductItem *p = Product();
+    if (!p)
+        return;
+    const QString b = PriceText(p->Digit, bid), a = PriceText(p->Digit, ask);
+    m_ui.current->setText(Fill(QStringLiteral(" %s / %s"), {b, a}));
+    m_ui.sellPanel->SetPrice(b, p->Digit);
+    m_ui.buyPanel->SetPrice(a, p->Digit);
+    m_ui.sellPanel->SetSmallValue(PriceText(p->Digit, high));
+    m_ui.buyPanel->SetSmallValue(PriceText(p->Digit, low));
+}
+
+void TfrmOrderNewDlgEx::DoTick(const TTickRecord &tick)
+{
+    if (!SameText(tick.SymbolView(), m_symbol))
+        return;
+    UpdatePrices(tick.Bid, tick.Ask, tick.High, tick.Low);
+    UpdateMarketAmount(); // the margin follows the price
+}
+
+void TfrmOrderNewDlgEx::ShowPage(int kind)
+{
+    const int page = kind <= pgEntry ? kind : (kind == pgWait || kind == pgFail ? kind : pgOk);
+    for (int i = 0; i < m_ui.pages->count(); ++i) {
+        const bool visible = kind <= pgEntry ? i <= pgEntry : i == page;
+        m_ui.pages->setTabVisible(i, visible);
+    }
+    m_ui.pages->setCurrentIndex(page);
+    m_ui.submit->setDefault(page == pgEntry);
+    m_ui.failOk->setDefault(page == pgFail);
+    m_ui.okOk->setDefault(page == pgOk);
+    QWidget *focus = nullptr;
+    switch (page) {
+    case pgMarket:
+        focus = m_ui.qty;
+        break;
+    case pgEntry:
+        focus = m_ui.price;
+        break;
+    case pgWait:
+        focus = m_ui.cancelWait;
+        break;
+    case pgFail:
+        focus = m_ui.failOk;
+        break;
+    default:
+        focus = m_ui.okOk;
+        break;
+    }
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
+int TfrmOrderNewDlgEx::CurrentPage() const
+{
+    return m_ui.pages->currentIndex();
+}
+
+bool TfrmOrderNewDlgEx::CanClose() const
+{
+    return CurrentPage() != pgWait;
+}
+
+void TfrmOrderNewDlgEx::CloseRefused()
+{
+    CancelWaiting();
+}
+
+void TfrmOrderNewDlgEx::SideChosen(bool isBuy)
+{
+    m_ui.kind->setCurrentIndex(isBuy ? kKindStop : kKindLimit);
+    KindChanged();
+}
+
+void TfrmOrderNewDlgEx::KindChanged()
+{
+    const TProductItem *p = Product();
+    if (!p)
+        return;
+    const double hang = Point() * p->HangPips;
+    const double price = m_ui.price->value();
+    const bool stop = m_ui.kind->currentIndex() == kKindStop;
+    double target = 0;
+    bool move = false;
+    if (!m_ui.buy->isChecked()) {
+        target = stop ? p->Bid - hang : p->Bid + hang;
+        move = price == 0 || (stop ? price > target : price < target);
+    } else {
+        target = stop ? p->Ask + hang : p->Ask - hang;
+        move = price == 0 || (stop ? price < target : price > target);
+    }
+    if (move)
+        m_ui.price->setValue(RoundToDecimals(target, p->Digit));
+}
+
+void TfrmOrderNewDlgEx::ResetMarks()
+{
+    Unmark(m_ui.stopCheck, m_ui.stop);
+    Unmark(m_ui.limitCheck, m_ui.limit);
+    Unmark(m_ui.priceLabel, m_ui.price);
+    Unmark(m_ui.entryStopCheck, m_ui.entryStop);
+    Unmark(m_ui.entryLimitCheck, m_ui.entryLimit);
+    Unmark(m_ui.qty, nullptr);
+    Unmark(m_ui.entryQty, nullptr);
+}
+
+bool TfrmOrderNewDlgEx::MarkFailure(const std::string &field, bool entry)
+{
+    if (field == "price")
+        MarkInvalid(m_ui.priceLabel, m_ui.price);
+    else if (field == "stop")
+        MarkInvalid(entry ? m_ui.entryStopCheck : m_ui.stopCheck,
+                    entry ? m_ui.entryStop : m_ui.stop);
+    else if (field == "limit")
+        MarkInvalid(entry ? m_ui.entryLimitCheck : m_ui.limitCheck,
+                    entry ? m_ui.entryLimit : m_ui.limit);
+    else
+        MarkInvalid(entry ? m_ui.entryQty : m_ui.qty, entry ? m_ui.entryQty : m_ui.qty);
+    return false;
+}
+
+void TfrmOrderNewDlgEx::SubmitMarket(bool isBuy)
+{
+    ResetMarks();
+    const TProductItem *p = Product();
+    if (!p || p->State != 1) {
+        InfoBox(this, Text("ProductNotTradable", "该交易品种不存在或已停止交易."));
+        return;
+    }
+    double lots = 0;
+    if (!ChosenLots(m_ui.qty, lots)) {
+        MarkFailure("qty", false);
+        return;
+    }
+    // The distances of the page become prices around the side's own price.
+    const double open = isBuy ? p->Ask : p->Bid;
+    const double dir = isBuy ? -1 : 1; // a stop lies against the position
+    const double stop = m_ui.stopCheck->isChecked()
+                            ? RoundToDecimals(open + dir * m_ui.stop->value(), p->Digit)
+                            : 0;
+    const double limit = m_ui.limitCheck->isChecked()
+                             ? RoundToDecimals(open - dir * m_ui.limit->value(), p->Digit)
+                             : 0;
+    std::string error;
+    if (!BuildNewOrder(*p, Customer(), isBuy, lots, false, 0, stop, limit, m_order, error)) {
+        MarkFailure("qty", false);
+        return;
+    }
+    TPriceRuleFailure failure;
+    if (!CheckNewOrder(*p, m_order, failure)) {
+        MarkFailure(failure.field, false);
+        return;
+    }
+    Send();
+}
+
+void TfrmOrderNewDlgEx::SubmitEntry()
+{
+    ResetMarks();
+    const TProductItem *p = Product();
+    if (!p || p->State != 1) {
+        InfoBox(this, Text("ProductNotTradable", "该交易品种不存在或已停止交易."));
+        return;
+    }
+    const bool isBuy = m_ui.buy->isChecked();
+    double lots = 0;
+    if (!ChosenLots(m_ui.entryQty, lots)) {
+        MarkFailure("qty", true);
+        return;
+    }
+    const double entry = m_ui.price->value();
+    const double dir = isBuy ? -1 : 1;
+    const double stop = m_ui.entryStopCheck->isChecked()
+                            ? RoundToDecimals(entry + dir * m_ui.entryStop->value(), p->Digit)
+                            : 0;
+    const double limit = m_ui.entryLimitCheck->isChecked()
+                             ? RoundToDecimals(entry - dir * m_ui.entryLimit->value(), p->Digit)
+                             : 0;
+    std::string error;
+    if (!BuildNewOrder(*p, Customer(), isBuy, lots, true, entry, stop, limit, m_order, error)) {
+        MarkFailure("qty", true);
+        return;
+    }
+    TPriceRuleFailure failure;
+    if (!CheckNewOrder(*p, m_order, failure)) {
+        MarkFailure(failure.field, true);
+        return;
+    }
+    Send();
+}
+
+void TfrmOrderNewDlgEx::Send()
+{
+    m_knownBills.clear();
+    for (TCustBills *list : {DM().Bills.get(), DM().PendBills.get()}) {
+        TCollectionEx::LockGuard guard(*list);
+        list->ForEachBill([&](const TCustBillItem &b) { m_knownBills.insert(b.BillId); });
+    }
+    // Watch the link before the order leaves: a drop right after the send must not pass
+    // unseen.
+    m_watch->Arm();
+    std::string err;
+    if (!Trading().OpenOrder(m_order, err)) {
+        m_watch->Disarm();
+        m_ui.failText->setText(QStr(err));
+        ShowPage(pgFail);
+        return;
+    }
+    m_waiting = true;
+    m_ui.waitTitle->setText(FormText("lbWaitTitle", "请等待,订单正在处理..."));
+    m_ui.waitText->setText(FormText("lbWaitText", "请等待系统回应,可能需要等一会"));
+    ShowPage(pgWait);
+}
+
+void TfrmOrderNewDlgEx::DoOrderResult(const TTradeResult &result)
+{
+    if (!m_waiting)
+        return; // nothing of ours is outstanding
+    m_waiting = false;
+    m_watch->Disarm();
+    if (!result.Done()) {
+        m_ui.failText->setText(
+            QStr(Trading().CodeText(result.MsgCode, GbkLit("交易发生未知错误."))));
+        ShowPage(pgFail);
+        return;
+    }
+    const bool market = m_order.stype == "MO";
+    const bool buy = m_order.itype != 0;
+    QString side;
+    if (market)
+        side = buy ? Text("Buy", "买入") : Text("Sell", "卖出");
+    else if (m_order.stype == "ES")
+        side = buy ? Text("BuyES", "买入止损") : Text("SellES", "卖出止损");
+    else
+        side = buy ? Text("BuyEL", "买入止盈") : Text("SellEL", "卖出止盈");
+    const double lots = Products().AmountToLots(m_order.Symbol, m_order.Amount);
+    const QString text =
+        Fill(FormText("OrderDone", "%s #%s \n%s %s %s \n于价位: %s 成功"),
+             {market ? FormText("MarketOrder", "市价订单") : FormText("EntryOrder", "委托订单"),
+              QStr(result.BillId), side, QStr(FormatNumber(2, lots, true)),
+              QStr(Products().DisplayName(m_order.Symbol)), Shortest(result.Price)});
+    m_ui.okText->setText(text);
+    ShowPage(pgOk);
+}
+
+void TfrmOrderNewDlgEx::CancelWaiting()
+{
+    if (ConfirmBox(this, FormText("CancelWaitQuestion",
+                                  "无法取消您的操作,系统已经接受你的请求,\n关闭这个窗口,"
+                                  "并不会影响订单的执行")))
+        done(QDialog::Rejected);
+}
+
+void TfrmOrderNewDlgEx::FailOk()
+{
+    ShowPage(m_order.stype == "MO" || m_order.stype.empty() ? pgMarket : pgEntry);
+}
+
+void TfrmOrderNewDlgEx::LinkLost()
+{
+    if (!m_waiting)
+        return;
+    m_ui.waitTitle->setText(FormText("OutcomeUnknown", "连接中断,订单结果未知"));
+    m_ui.waitText->setText(FormText("OutcomeUnknownText",
+                                    "服务器可能已经执行了这个订单。重新连接并登录后,"
+                                    "这里将显示服务器上的订单。"));
+}
+
+void TfrmOrderNewDlgEx::LinkRestored(bool refreshed)
+{
+    if (!m_waiting)
+        return;
+    if (!refreshed) {
+        m_ui.waitText->setText(FormText("OutcomeRefreshFailed",
+                                        "已重新连接,但无法读取账户的订单。"
+                                        "请在持仓和委托列表中查看这个订单。"));
+        return;
+    }
+    // The order is the one bill the account did not hold before, of this symbol, side and
+    // quantity (an entry order may have been filled meanwhile: both lists are searched).
+    const TCustBillItem *found = nullptr;
+    TCustBillItem copy;
+    for (TCustBills *list : {DM().Bills.get(), DM().PendBills.get()}) {
+        TCollectionEx::LockGuard guard(*list);
+        list->ForEachBill([&](const TCustBillItem &b) {
+            if (!found && !m_knownBills.count(b.BillId) && SameText(b.Symbol, m_order.Symbol) &&
+                b.itype == m_order.itype && b.Qty == m_order.Qty) {
+                copy = b;
+                found = &copy;
+            }
+        });
+    }
+    m_waiting = false;
+    m_watch->Disarm();
+    if (!found) {
+        m_ui.failText->setText(FormText("OutcomeNotBooked",
+                                        "连接曾经中断。重新登录后,服务器上没有这个订单:"
+                                        "订单没有执行。"));
+        ShowPage(pgFail);
+        return;
+    }
+    const bool buy = found->itype != 0;
+    const double lots = Products().AmountToLots(found->Symbol, found->Amount);
+    m_ui.okText->setText(
+        Fill(FormText("OutcomeBooked", "连接曾经中断。重新登录后,服务器上有这个订单:\n"
+                                       "#%s %s %s %s\n于价位: %s"),
+             {QStr(found->BillId), buy ? Text("Buy", "买入") : Text("Sell", "卖出"),
+              QStr(FormatNumber(2, lots, true)), QStr(Products().DisplayName(found->Symbol)),
+              Shortest(found->OpenPrice)}));
+    ShowPage(pgOk);
+}
+
+} // namespace orv
