@@ -2,9 +2,12 @@
 
 #include "formula/draw/tpanegeometry.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLine>
 #include <QPolygon>
+#include <QRect>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,50 +60,80 @@ private:
     {
         int w = -1, h = -1, leftBar = -1, bars = -1;
         double pitch = -1;
-        double lastClose = 0, lastHigh = 0, lastLow = 0;
-        size_t commands = 0;
-        uint64_t display = 0;
+        uint64_t state = 0; // display fields, texts, commands, constants, last bar values
         bool operator==(const CacheKey &o) const;
     };
+    struct ParsedCommand
+    {
+        std::string kind;
+        std::vector<std::string> args; // syline: the name only
+        std::string style;             // syline only
+    };
+    // A command argument: a series, a number (named constants included) or nothing.
+    struct Operand
+    {
+        const Tbian *series = nullptr;
+        double constant = 0;
+        bool ok = false;
+        double At(int i) const;
+    };
+    struct HeaderEntry
+    {
+        std::string name;
+        QColor colour;
+    };
 
+    CacheKey KeyOf(const TGS &gs, const QImage &pane, int leftBar, double pitch) const;
+    static QImage Icon(const std::string &name);
     bool DrawLayer(TGS &gs, QImage &pane, int leftBar, double pitch);
     void Layout(TGS &gs, QPainter &p, int w, int h, int leftBar, double pitch);
     void DrawTitle(TGS &gs, QPainter &p);
     void DrawAxisPanels(TGS &gs, QPainter &p);
+    void ParseCommands(const TGS &gs);
     bool ComputeScale(TGS &gs);
+    bool KLinesApply(const TGS &gs) const;
+    void ChooseAxisFormat();
+    int MajorDivisions() const;
     void DrawValueAxis(TGS &gs, QPainter &p);
-    void EnsureKLine(TGS &gs);
+    void EnsureKLine(TGS &gs, QPainter &p);
     void DrawLastClose(TGS &gs, QPainter &p);
     void DrawCommands(TGS &gs, QPainter &p, QImage &pane);
-    void DrawCommand(TGS &gs, QPainter &p, QImage &pane, const std::string &kind,
-                     const std::vector<std::string> &args, const std::string &style);
-    void DrawKLine(TGS &gs, QPainter &p, const Tbian *h, const Tbian *l, const Tbian *o,
-                   const Tbian *c);
-    void DrawExtremeMarks(TGS &gs, QPainter &p, const Tbian *h, const Tbian *l);
-    void DrawTower(QPainter &p, const Tbian *x, bool btx);
-    void DrawSticks(TGS &gs, QPainter &p, const std::string &kind,
-                    const std::vector<std::string> &args);
+    void DrawKLine(TGS &gs, QPainter &p, const Operand &h, const Operand &l, const Operand &o,
+                   const Operand &c);
+    void DrawExtremeMarks(TGS &gs, QPainter &p, const Operand &h, const Operand &l);
+    void DrawTower(QPainter &p, const Operand &x, bool btx);
     void DrawLocalExtremes(TGS &gs, QPainter &p);
     void DrawDateAxis(TGS &gs, QPainter &p);
-    void DrawHeader(TGS &gs, QPainter &p, int cursorBar);
+    void DrawHeader(TGS &gs, QPainter &p, int bar);
     void DrawCursor(TGS &gs, QPainter &p, int cursorMode, int cursorArg);
-    void FillBar(QPainter &p, int x, int y1, int y2, const QColor &c, bool bar3d);
-    void DrawPolyline(TGS &gs, QPainter &p, QImage &pane, const Tbian *s, const QColor &c);
+    // Bar body from x to x + E between two rows; flat bodies are raised 2 pixels.
+    void FillBar(QPainter &p, int x, int yTop, int yBottom, const QColor &c);
     void AntiAliasedLine(QImage &img, int x1, int y1, int x2, int y2, const QColor &c);
     const QImage &GradientStrip(const QColor &c, int width);
+    Operand OperandOf(TGS &gs, const std::string &name) const;
     QString AxisText(double v) const;
     int HeaderBar(TGS &gs, int cursorMode, int cursorArg) const;
 
     TPaneGeometry m_geo;
     QFont m_font;
     bool m_fontSet = false;
+    int m_digits = 0;     // the product's decimals, for price labels
     int m_titleWidth = 0; // the header starts after the title
     bool m_kLines = false;
     bool m_full = false;
+    bool m_bar3d = false;
     bool m_layerValid = false;
     CacheKey m_key;
     QImage m_layer;
-    QPolygon m_points; // reused by polylines
+    std::vector<ParsedCommand> m_commands;
+    std::vector<const Tbian *> m_scaleSeries;
+    std::vector<HeaderEntry> m_header;
+    // Scratch arrays reused by every paint so that the per-bar path does not allocate.
+    std::vector<QLine> m_lines;
+    std::vector<QLine> m_lines2;
+    std::vector<QRect> m_rects;
+    std::vector<QRect> m_rects2;
+    QPolygon m_points;
     struct Strip
     {
         QRgb colour = 0;
@@ -110,12 +143,6 @@ private:
     };
     Strip m_strips[4];
     int m_nextStrip = 0;
-    struct HeaderEntry
-    {
-        std::string name;
-        QColor colour;
-    };
-    std::vector<HeaderEntry> m_header;
 };
 
 } // namespace orv

@@ -1,0 +1,108 @@
+// Golden images of whole panes: bars, axes, indicator lines and the drawing objects.
+#include "panefixture.h"
+
+#include <gtest/gtest.h>
+
+namespace orv::test {
+namespace {
+
+// A price window of 640 x 360 with 120 hourly bars, pitch 7, showing the newest bars.
+struct PricePane : Pane
+{
+    PricePane()
+    {
+        gs.Display.PricePane = true;
+        gs.Display.ShowBottom = true;
+        gs.Display.ZhouQi = TWeekStyle::wsH1;
+        gs.Display.Digits = 5;
+        Titles();
+    }
+    // Compiling clears the symbol texts; the chart sets them before every paint.
+    void Titles()
+    {
+        gs.SymbolName = Utf8ToGbk("欧元美元");
+        gs.PeriodText = "H1";
+    }
+};
+
+TEST(PaneImage, CandlesWithMovingAverageAndCursor)
+{
+    PricePane pane;
+    pane.gs.Display.ShowHighLow = true;
+    pane.gs.Display.ShowCursor = true;
+    ASSERT_TRUE(pane.Compile("TECHNAME:=MA;MA5:MA(C,5);MA10:MA(C,10);"));
+    pane.Titles();
+    const QImage img = pane.Render(640, 360, 40, 7, 150, 300);
+    EXPECT_TRUE(MatchesGolden(img, "candles-ma-cursor"));
+}
+
+TEST(PaneImage, AmericanBars)
+{
+    PricePane pane;
+    pane.gs.Display.KStyle = TKStyple::ksAmericia;
+    ASSERT_TRUE(pane.Compile("MA5:MA(C,5);"));
+    pane.Titles();
+    EXPECT_TRUE(MatchesGolden(pane.Render(640, 360, 40, 7), "bars"));
+}
+
+TEST(PaneImage, GradientCandles)
+{
+    PricePane pane;
+    pane.gs.Display.ShowBar3d = true;
+    EXPECT_TRUE(MatchesGolden(pane.Render(640, 360, 60, 14), "candles-3d"));
+}
+
+TEST(PaneImage, IndicatorWindowSticksAndLevels)
+{
+    Pane pane;
+    ASSERT_TRUE(pane.Compile("DIF:EMA(C,12)-EMA(C,26);DEA:EMA(DIF,9);"
+                             "MACD:(DIF-DEA)*2;COLORSTICK(MACD,COLORRED,COLORCYAN);0;"));
+    EXPECT_TRUE(MatchesGolden(pane.Render(640, 200, 40, 7), "macd"));
+}
+
+TEST(PaneImage, DrawingObjects)
+{
+    PricePane pane;
+    auto add = [&](int type, int b1, float p1, int b2, float p2, const char *text = "") {
+        XXLine l;
+        l.type = type;
+        l.colour = 0x00C0C0C0;
+        l.bar1 = b1;
+        l.price1 = p1;
+        l.bar2 = b2;
+        l.price2 = p2;
+        l.text = text;
+        pane.gs.Lines.push_back(l);
+    };
+    const Tbian *close = pane.gs.FindSeries("close");
+    const float c60 = float(close->At(60)), c90 = float(close->At(90));
+    add(2, 60, c60, 90, c90);
+    add(10, 70, float(close->At(70)), 100, float(close->At(100)));
+    add(17, 0, 0, 50, 0);
+    add(24, 100, c90, 0, 0, "note");
+    EXPECT_TRUE(MatchesGolden(pane.Render(640, 360, 40, 7), "objects"));
+}
+
+TEST(PaneImage, GannSpeedArcPercent)
+{
+    PricePane pane;
+    const Tbian *close = pane.gs.FindSeries("close");
+    auto add = [&](int type, int b1, int b2, uint32_t colour) {
+        XXLine l;
+        l.type = type;
+        l.colour = colour;
+        l.bar1 = b1;
+        l.price1 = float(close->At(b1));
+        l.bar2 = b2;
+        l.price2 = float(close->At(b2));
+        pane.gs.Lines.push_back(l);
+    };
+    add(20, 50, 70, 0x0000FFFF);
+    add(19, 80, 100, 0x00FF00FF);
+    add(7, 90, 110, 0x00FFFF00);
+    add(11, 55, 75, 0x00C0C0C0);
+    EXPECT_TRUE(MatchesGolden(pane.Render(640, 360, 40, 7), "gann-speed-arc-percent"));
+}
+
+} // namespace
+} // namespace orv::test
