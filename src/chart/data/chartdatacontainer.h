@@ -112,6 +112,7 @@ private:
     std::string m_lastError;
     int m_loads = 0;
     int m_answers = 0; // responses taken or refused, for WaitForHistory
+    int m_answersAtRequest = 0;
     int64_t m_fixedNow = 0;
 };
 

@@ -73,6 +73,9 @@ public:
     // The parameter named `name` (without regard to case), or nullptr.
     TIndPara *FindParameter(const std::string &name);
     const TIndPara *FindParameter(const std::string &name) const;
+    // Sets a parameter's current value: a whole number within its bounds (a bound that is not
+    // a number does not limit). False with `error` set otherwise; nothing changes then.
+    bool SetParameter(const std::string &name, const std::string &value, std::string &error);
 
     bool operator==(const TIndicator &) const = default;
 };

@@ -51,7 +51,7 @@ public:
     TIndicator *Find(const std::string &name);
     const TIndicator *Find(const std::string &name) const;
     // Deep copy (the configuration dialog edits a copy and assigns it back).
-    void Assign(const TIndicators &other) { *this = other; }
+    void Assign(const TIndicators &other) { m_items = other.m_items; }
 
     const std::string &FileName() const { return m_fileName; }
     const std::string &LastError() const { return m_lastError; }
