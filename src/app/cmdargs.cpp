@@ -1,23 +1,20 @@
-#include "cli/cli/cliargs.h"
+#include "app/cmdargs.h"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-namespace orv::cli {
+namespace orv {
 
-namespace {
-
-bool IsSwitch(const std::string &name)
+TCmdArgs TCmdArgs::Parse(const std::vector<std::string> &argv,
+                         const std::vector<std::string> &switches)
 {
-    return name == "debug" || name == "help";
-}
-
-} // namespace
-
-TCliArgs TCliArgs::Parse(const std::vector<std::string> &argv)
-{
-    TCliArgs a;
+    const auto isSwitch = [&](const std::string &name) {
+        return std::find(switches.begin(), switches.end(), name) != switches.end();
+    };
+    TCmdArgs a;
     for (size_t i = 0; i < argv.size(); ++i) {
         const std::string &s = argv[i];
         if (s.size() > 2 && s.compare(0, 2, "--") == 0) {
@@ -27,9 +24,9 @@ TCliArgs TCliArgs::Parse(const std::vector<std::string> &argv)
             if (eq != std::string::npos) {
                 value = name.substr(eq + 1);
                 name.resize(eq);
-            } else if (!IsSwitch(name)) {
+            } else if (!isSwitch(name)) {
                 if (i + 1 >= argv.size())
-                    throw CliError{"option --" + name + " needs a value", 0};
+                    throw TCmdError{"option --" + name + " needs a value", 0};
                 value = argv[++i];
             }
             a.m_options[name] = value;
@@ -42,7 +39,7 @@ TCliArgs TCliArgs::Parse(const std::vector<std::string> &argv)
     return a;
 }
 
-std::string TCliArgs::Str(const std::string &name, const std::string &def) const
+std::string TCmdArgs::Str(const std::string &name, const std::string &def) const
 {
     auto it = m_options.find(name);
     return it == m_options.end() ? def : it->second;
@@ -54,11 +51,11 @@ double ParseNumber(const std::string &text, const char *what)
     char *end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     if (text.empty() || errno != 0 || *end != '\0' || !std::isfinite(v))
-        throw CliError{std::string(what) + " is not a number: \"" + text + "\"", 0};
+        throw TCmdError{std::string(what) + " is not a number: \"" + text + "\"", 0};
     return v;
 }
 
-std::optional<long long> TCliArgs::Int(const std::string &name) const
+std::optional<long long> TCmdArgs::Int(const std::string &name) const
 {
     if (!Has(name))
         return std::nullopt;
@@ -67,30 +64,30 @@ std::optional<long long> TCliArgs::Int(const std::string &name) const
     char *end = nullptr;
     const long long n = std::strtoll(v.c_str(), &end, 10);
     if (v.empty() || errno != 0 || *end != '\0')
-        throw CliError{"--" + name + " is not a whole number: \"" + v + "\"", 0};
+        throw TCmdError{"--" + name + " is not a whole number: \"" + v + "\"", 0};
     return n;
 }
 
-std::optional<double> TCliArgs::Num(const std::string &name) const
+std::optional<double> TCmdArgs::Num(const std::string &name) const
 {
     if (!Has(name))
         return std::nullopt;
     return ParseNumber(Str(name), ("--" + name).c_str());
 }
 
-const std::string &TCliArgs::Pos(size_t i, const char *what) const
+const std::string &TCmdArgs::Pos(size_t i, const char *what) const
 {
     if (i >= positional.size())
-        throw CliError{std::string("missing ") + what, 0};
+        throw TCmdError{std::string("missing ") + what, 0};
     return positional[i];
 }
 
-double TCliArgs::PosNum(size_t i, const char *what) const
+double TCmdArgs::PosNum(size_t i, const char *what) const
 {
     return ParseNumber(Pos(i, what), what);
 }
 
-std::vector<std::string> TCliArgs::OptionNames() const
+std::vector<std::string> TCmdArgs::OptionNames() const
 {
     std::vector<std::string> names;
     for (const auto &[k, v] : m_options)
@@ -98,4 +95,4 @@ std::vector<std::string> TCliArgs::OptionNames() const
     return names;
 }
 
-} // namespace orv::cli
+} // namespace orv

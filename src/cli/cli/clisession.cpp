@@ -2,7 +2,7 @@
 
 #include "app/appdm.h"
 #include "app/clientconfig.h"
-#include "app/keychainsecretstore.h"
+#include "app/startargs.h"
 #include "app/sysresources.h"
 #include "core/textcodec.h"
 #include "core/toolsutils.h"
@@ -12,21 +12,9 @@
 #include "net/clienttrading.h"
 #include "net/eventwait.h"
 
-#include <iostream>
-#include <termios.h>
-#include <unistd.h>
-
 namespace orv::cli {
 
 namespace {
-
-std::string Upper(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 32);
-    return s;
-}
 
 std::string Trim(const std::string &s)
 {
@@ -40,49 +28,12 @@ std::string Trim(const std::string &s)
 
 } // namespace
 
-std::string ReadStdinLine(const char *prompt, bool &ok)
-{
-    std::string line;
-    const bool tty = isatty(STDIN_FILENO);
-    termios saved{};
-    bool restored = true;
-    if (tty) {
-        std::cerr << prompt << ": " << std::flush;
-        if (tcgetattr(STDIN_FILENO, &saved) == 0) {
-            termios quiet = saved;
-            quiet.c_lflag &= ~tcflag_t(ECHO);
-            restored = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0;
-        }
-    }
-    ok = bool(std::getline(std::cin, line));
-    if (tty) {
-        if (!restored)
-            tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::cerr << "\n";
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
-}
-
 TCliSession::TCliSession(const TCliArgs &args) : m_args(args)
 {
-    TAppDM::Options o;
-    o.AppDir = args.Str("dir");
-    if (!o.AppDir.empty())
-        o.AppDir = StripTrailingBackslash(o.AppDir);
-    o.DebugSwitch =
-        args.Has("debug") || args.Has("host") || args.Has("port") || args.Has("tick-port");
-    o.Secrets = std::make_shared<TKeychainSecretStore>();
-    m_dm = std::make_unique<TAppDM>(std::move(o));
+    m_dm = std::make_unique<TAppDM>(DMOptionsFromArgs(args));
     if (!m_dm->DistributionLoaded())
         throw CliError{m_dm->StartError(), 0};
-    if (args.Has("host"))
-        m_dm->Config->ORV_Host = args.Str("host");
-    if (auto p = args.Int("port"))
-        m_dm->Config->Trade_Port = int32_t(*p);
-    if (auto p = args.Int("tick-port"))
-        m_dm->Config->Tick_Port = int32_t(*p);
+    ApplyServerArgs(*m_dm, args);
     m_dm->Trading->TradeDialog = this;
     m_dm->Trading->OnForcedLogout = [this] { m_forcedOut = true; };
 }
@@ -117,25 +68,12 @@ std::string TCliSession::CodeText(int code, const char *utf8Default)
 void TCliSession::Open()
 {
     TClientConfig &cfg = *m_dm->Config;
-    std::string user = Upper(Trim(m_args.Str("user", cfg.lastuser)));
+    const TLoginChoice choice = LoginChoiceFromArgs(m_args, cfg);
+    const std::string &user = choice.User;
     if (user.empty())
         throw CliError{Text("NoUser", "no account id: use --user ID"), 0};
-    int type = cfg.LastUserType;
-    if (m_args.Has("type")) {
-        const std::string t = m_args.Str("type");
-        if (t == "practice" || t == "0")
-            type = 0;
-        else if (t == "live" || t == "1")
-            type = 1;
-        else
-            throw CliError{"--type must be practice or live", 0};
-    }
-    m_line = 0;
-    if (auto l = m_args.Int("line")) {
-        if (*l < 0 || *l > 2)
-            throw CliError{"--line must be 0, 1 or 2", 0};
-        m_line = int(*l);
-    }
+    const int type = choice.UserType;
+    m_line = choice.Line;
     const std::string password = Trim(ReadSecretLine("Password"));
     if (password.empty())
         throw CliError{Text("NoPassword", "the password is empty"), 0};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/startargs.h"
 #include "cli/cli/cliargs.h"
 #include "net/traderesult.h"
 
@@ -64,7 +65,7 @@ private:
     int m_server = 0;
 };
 
-// The login password and the further lines of standard input.
-std::string ReadStdinLine(const char *prompt, bool &ok);
+// The login password and the further lines of standard input (shared with the terminal).
+using orv::ReadStdinLine;
 
 } // namespace orv::cli

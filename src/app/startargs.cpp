@@ -1,0 +1,100 @@
+#include "app/startargs.h"
+
+#include "app/clientconfig.h"
+#include "app/keychainsecretstore.h"
+#include "core/toolsutils.h"
+
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
+
+namespace orv {
+
+namespace {
+
+std::string UpperTrimmed(const std::string &s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    std::string out = s.substr(b, e - b);
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return out;
+}
+
+} // namespace
+
+TAppDM::Options DMOptionsFromArgs(const TCmdArgs &args)
+{
+    TAppDM::Options o;
+    o.AppDir = args.Str("dir");
+    if (!o.AppDir.empty())
+        o.AppDir = StripTrailingBackslash(o.AppDir);
+    o.DebugSwitch =
+        args.Has("debug") || args.Has("host") || args.Has("port") || args.Has("tick-port");
+    o.Secrets = std::make_shared<TKeychainSecretStore>();
+    return o;
+}
+
+void ApplyServerArgs(TAppDM &dm, const TCmdArgs &args)
+{
+    if (args.Has("host"))
+        dm.Config->ORV_Host = args.Str("host");
+    if (auto p = args.Int("port"))
+        dm.Config->Trade_Port = int32_t(*p);
+    if (auto p = args.Int("tick-port"))
+        dm.Config->Tick_Port = int32_t(*p);
+}
+
+TLoginChoice LoginChoiceFromArgs(const TCmdArgs &args, const TClientConfig &config)
+{
+    TLoginChoice c;
+    c.User = UpperTrimmed(args.Str("user", config.lastuser));
+    c.UserType = config.LastUserType;
+    if (args.Has("type")) {
+        const std::string t = args.Str("type");
+        if (t == "practice" || t == "0")
+            c.UserType = 0;
+        else if (t == "live" || t == "1")
+            c.UserType = 1;
+        else
+            throw TCmdError{"--type must be practice or live", 0};
+    }
+    if (auto l = args.Int("line")) {
+        if (*l < 0 || *l > 2)
+            throw TCmdError{"--line must be 0, 1 or 2", 0};
+        c.Line = int(*l);
+    }
+    return c;
+}
+
+std::string ReadStdinLine(const char *prompt, bool &ok)
+{
+    std::string line;
+    const bool tty = isatty(STDIN_FILENO);
+    termios saved{};
+    bool quiet = false;
+    if (tty) {
+        std::cerr << prompt << ": " << std::flush;
+        if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios noEcho = saved;
+            noEcho.c_lflag &= ~tcflag_t(ECHO);
+            quiet = tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho) == 0;
+        }
+    }
+    ok = bool(std::getline(std::cin, line));
+    if (tty) {
+        if (quiet)
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::cerr << "\n";
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+} // namespace orv

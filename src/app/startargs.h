@@ -1,0 +1,42 @@
+#pragma once
+
+// The connection choices that orvanta-cli and orvanta both take from their command line:
+//   --dir DIR                          installation directory (default: the executable's)
+//   --debug                            servers from "CntConfig.ini" instead of the distribution
+//   --host H --port P --tick-port Q    the debug servers (imply --debug)
+//   --user ID --type practice|live --line 0|1|2
+// and the password, which comes from standard input only.
+
+#include "app/appdm.h"
+#include "app/cmdargs.h"
+#include "model/tickfeedclient.h"
+
+#include <string>
+
+namespace orv {
+
+class TClientConfig;
+
+// Data module options for the installation and the debug switch of the command line (the
+// desktop keyring keeps the proxy password).
+TAppDM::Options DMOptionsFromArgs(const TCmdArgs &args);
+// Points the configuration at --host/--port/--tick-port when given. Throws TCmdError for a
+// port that is not a whole number.
+void ApplyServerArgs(TAppDM &dm, const TCmdArgs &args);
+
+// The account to log in: --user (default: the remembered one), upper-cased and trimmed;
+// --type (default: the remembered kind); --line (default 0, automatic).
+struct TLoginChoice
+{
+    std::string User;
+    int UserType = 0;
+    int Line = 0;
+};
+// Throws TCmdError for a --type or --line outside the values above.
+TLoginChoice LoginChoiceFromArgs(const TCmdArgs &args, const TClientConfig &config);
+
+// The next line of standard input without its line end; on a terminal, `prompt` on standard
+// error and no echo. ok is false when the input has ended.
+std::string ReadStdinLine(const char *prompt, bool &ok);
+
+} // namespace orv
