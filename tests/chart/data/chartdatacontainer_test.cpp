@@ -1,0 +1,320 @@
+#include "chart/data/chartdatacontainer.h"
+
+#include "model/tickrecord.h"
+#include "net/eventwait.h"
+#include "net/framecodec.h"
+#include "net/ipclientbase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimeZone>
+
+#include <cstring>
+#include <memory>
+
+namespace orv {
+namespace {
+
+uint32_t T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return uint32_t(
+        QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc()).toSecsSinceEpoch());
+}
+
+// Local wall clock fixed at 2026-12-13 12:00 for the five-year cut-off.
+const int64_t kNow = T(2026, 12, 13, 12);
+
+TChartData B(uint32_t t, double o, double h, double l, double c)
+{
+    TChartData b;
+    b.time = t;
+    b.open = o;
+    b.high = h;
+    b.low = l;
+    b.close = c;
+    return b;
+}
+
+TTickRecord Tick(const char *symbol, double bid, uint32_t time)
+{
+    TTickRecord t;
+    t.SetSymbol(symbol);
+    t.Bid = bid;
+    t.Ask = bid + 0.0003;
+    t.Time = time;
+    return t;
+}
+
+class ContainerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        c.SetRequest(TChartRequest::Make("EURUSD", 30, 5, -5));
+        c.SetSymbol("EURUSD");
+        c.SetClockForTest(kNow);
+        c.OnHistoryLoaded = [this](TChartDataContainer *) { ++loaded; };
+        c.OnBarChanged = [this](TChartDataContainer *, const TTickRecord &, bool isNew,
+                                const TChartData &bar) {
+            changes.push_back({isNew, bar});
+        };
+        c.OnHistoryError = [this](TChartDataContainer *, const std::string &e) {
+            errors.push_back(e);
+        };
+    }
+
+    bool Feed(const std::string &symbol, int period, const std::vector<TChartData> &bars)
+    {
+        const auto bytes = EncodeChartResponse(TChartRequest::Make(symbol, period, 5, -5), bars);
+        return c.HandleResponse(bytes.data(), bytes.size());
+    }
+
+    TChartDataContainer c;
+    int loaded = 0;
+    std::vector<std::pair<bool, TChartData>> changes;
+    std::vector<std::string> errors;
+};
+
+TEST(ChartRecords, RequestLayout)
+{
+    const TChartRequest r = TChartRequest::Make("XAUUSDLONGNAME", 240, 2, -5);
+    const std::vector<uint8_t> f = EncodeChartRequestFrame(r);
+    ASSERT_EQ(f.size(), 152u);
+    int32_t v = 0;
+    std::memcpy(&v, f.data(), 4);
+    EXPECT_EQ(v, 100);
+    const uint8_t *h = f.data() + 4;
+    for (size_t i = 0; i < 68; ++i)
+        ASSERT_EQ(h[i], 0) << i;
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(h + 68)), "XAUUSDLONGN"); // 11 + NUL
+    EXPECT_EQ(h[79], 0);
+    std::memcpy(&v, h + 80, 4);
+    EXPECT_EQ(v, 240);
+    std::memcpy(&v, h + 84, 4);
+    EXPECT_EQ(v, 2);
+    std::memcpy(&v, h + 88, 4);
+    EXPECT_EQ(v, -5);
+    for (size_t i = 92; i < 148; ++i)
+        ASSERT_EQ(h[i], 0) << i;
+    // The bar record: 44 bytes, time then open, low, high, close.
+    uint8_t rec[44];
+    EncodeChartBar(B(1234, 1.5, 1.7, 1.1, 1.6), rec);
+    double d = 0;
+    std::memcpy(&d, rec + 12, 8);
+    EXPECT_EQ(d, 1.1); // low before high
+    EXPECT_EQ(DecodeChartBar(rec), B(1234, 1.5, 1.7, 1.1, 1.6));
+}
+
+TEST_F(ContainerTest, ResponseCheckAndFiltering)
+{
+    const uint32_t old = T(2021, 12, 13, 11, 30); // just before the five-year cut-off
+    const uint32_t edge = T(2021, 12, 13, 12, 0);
+    ASSERT_TRUE(Feed("eurusd", 30, // the header symbol in lower case still matches
+                     {B(T(2026, 12, 13, 10, 30), 1.2, 1.3, 1.1, 1.25), B(old, 1.0, 1.0, 1.0, 1.0),
+                      B(edge, 1.0, 1.1, 0.9, 1.05),
+                      B(T(2026, 12, 13, 9, 0), 1.2, 1.3, 1.1, 0), // close 0: dropped
+                      B(T(2026, 12, 13, 9, 30), 1.2, 1.3, 1.1, 1.15)}));
+    EXPECT_EQ(loaded, 1);
+    ASSERT_EQ(c.Count(), 3);
+    EXPECT_EQ(c.Bar(0)->time, edge); // sorted ascending
+    EXPECT_EQ(c.Bar(1)->time, T(2026, 12, 13, 9, 30));
+    EXPECT_EQ(c.LastBar()->close, 1.25);
+    EXPECT_EQ(c.Bar(3), nullptr);
+    EXPECT_EQ(c.Bar(-1), nullptr);
+
+    // Another period or symbol: ignored with a reason, bars untouched.
+    EXPECT_FALSE(Feed("EURUSD", 60, {B(T(2026, 12, 13, 11), 2, 2, 2, 2)}));
+    EXPECT_FALSE(Feed("GBPUSD", 30, {B(T(2026, 12, 13, 11), 2, 2, 2, 2)}));
+    const uint8_t shortReply[100] = {};
+    EXPECT_FALSE(c.HandleResponse(shortReply, sizeof shortReply));
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(c.Count(), 3);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("period 60"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("GBPUSD"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("100 bytes"), std::string::npos) << errors[2];
+    EXPECT_FALSE(c.LastError().empty());
+
+    // The header alone: a matching empty history empties the chart and still reports.
+    EXPECT_TRUE(Feed("EURUSD", 30, {}));
+    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(c.Count(), 0);
+    EXPECT_TRUE(c.LastError().empty());
+}
+
+TEST_F(ContainerTest, ResponsePastSixteenBitsKeepsEveryBar)
+{
+    // 2,000 bars make a 88,148-byte response; a 16-bit length would keep only 493 of them.
+    std::vector<TChartData> bars;
+    const uint32_t start = T(2026, 11, 1);
+    for (int i = 0; i < 2000; ++i)
+        bars.push_back(B(start + uint32_t(i) * 1800, 1 + i * 1e-4, 1.01 + i * 1e-4, 0.99 + i * 1e-4,
+                         1 + i * 1e-4));
+    auto bytes = EncodeChartResponse(c.Request(), bars);
+    bytes.resize(bytes.size() + 20); // a trailing fragment of a record is not a bar
+    ASSERT_GT(bytes.size(), 65535u);
+    ASSERT_TRUE(c.HandleResponse(bytes.data(), bytes.size()));
+    EXPECT_EQ(c.Count(), 2000);
+    // The chart gets the newest 1,501.
+    const TChartSeries s = c.Series();
+    ASSERT_EQ(s.Size(), 1501u);
+    EXPECT_EQ(s.close.back(), bars.back().close);
+    EXPECT_EQ(s.close.front(), bars[499].close);
+    EXPECT_EQ(s.date.front(), BarDateValue(bars[499].time));
+    EXPECT_EQ(s.time.front(), BarTimeValue(bars[499].time));
+    for (const auto &[name, values] : s.Named())
+        EXPECT_EQ(values->size(), 1501u) << name;
+    EXPECT_STREQ(s.Named()[5].first, "close");
+}
+
+TEST_F(ContainerTest, TicksFoldIntoBars)
+{
+    c.AddTick(Tick("EURUSD", 1.3, T(2026, 12, 13, 10, 31))); // before any history: dropped
+    EXPECT_TRUE(changes.empty());
+    ASSERT_TRUE(Feed("EURUSD", 30, {B(T(2026, 12, 13, 10, 30), 1.2, 1.3, 1.24, 1.25)}));
+
+    c.AddTick(Tick("eurusd", 1.22, T(2026, 12, 13, 10, 45))); // case ignored
+    c.AddTick(Tick("EURUSD", 1.35, T(2026, 12, 13, 10, 59, 59)));
+    c.AddTick(Tick("GBPUSD", 9.0, T(2026, 12, 13, 10, 59)));  // another symbol
+    c.AddTick(Tick("EURUSD", 1.31, T(2026, 12, 13, 11, 0)));  // next bucket: new bar
+    c.AddTick(Tick("EURUSD", 1.28, T(2026, 12, 13, 10, 50))); // older bucket: appended too
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_FALSE(changes[0].first);
+    EXPECT_EQ(changes[0].second, B(T(2026, 12, 13, 10, 30), 1.2, 1.3, 1.22, 1.22));
+    EXPECT_EQ(changes[1].second, B(T(2026, 12, 13, 10, 30), 1.2, 1.35, 1.22, 1.35));
+    EXPECT_TRUE(changes[2].first);
+    EXPECT_EQ(changes[2].second, B(T(2026, 12, 13, 11, 0), 1.31, 1.31, 1.31, 1.31));
+    EXPECT_TRUE(changes[3].first);
+    EXPECT_EQ(c.Count(), 3);
+    EXPECT_EQ(c.LastBar()->time, T(2026, 12, 13, 10, 30)); // out of order, as received
+}
+
+TEST_F(ContainerTest, DailyBarsRollAtSixAndMonthsOnTheFirst)
+{
+    c.SetRequest(TChartRequest::Make("EURUSD", 1440, 5, -5));
+    ASSERT_TRUE(Feed("EURUSD", 1440, {B(T(2026, 3, 5), 1, 1, 1, 1)}));
+    c.AddTick(Tick("EURUSD", 1.1, T(2026, 3, 6, 5, 59)));
+    c.AddTick(Tick("EURUSD", 1.2, T(2026, 3, 6, 6, 0)));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_FALSE(changes[0].first);
+    EXPECT_TRUE(changes[1].first);
+    EXPECT_EQ(changes[1].second.time, T(2026, 3, 6));
+
+    c.SetRequest(TChartRequest::Make("EURUSD", 43200, 5, -5));
+    ASSERT_TRUE(Feed("EURUSD", 43200, {B(T(2026, 3, 1), 1, 1, 1, 1)}));
+    c.AddTick(Tick("EURUSD", 1.3, T(2026, 4, 1, 0, 0, 1)));
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_TRUE(changes[2].first);
+    EXPECT_EQ(changes[2].second.time, T(2026, 4, 1));
+}
+
+TEST(ChartCutOff, FiveCalendarYearsBack)
+{
+    EXPECT_EQ(TChartDataContainer::CutOffTime(T(2026, 12, 13, 12, 34, 56)),
+              T(2021, 12, 13, 12, 34, 56));
+    EXPECT_EQ(TChartDataContainer::CutOffTime(T(2024, 2, 29, 8)), T(2019, 2, 28, 8));
+}
+
+// A chart data server on a free loopback port: records each request frame and answers with
+// whatever the test prepared.
+class HistoryServer
+{
+public:
+    HistoryServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                ++accepted;
+                m_peer.reset(s);
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s] { Read(s); });
+            }
+        });
+    }
+    quint16 Port() const { return m_server.serverPort(); }
+
+    std::vector<std::vector<uint8_t>> requests;
+    std::function<std::vector<uint8_t>(const std::vector<uint8_t> &)> answer;
+    int accepted = 0;
+
+private:
+    void Read(QTcpSocket *s)
+    {
+        const QByteArray b = s->readAll();
+        m_codec.Append(reinterpret_cast<const uint8_t *>(b.constData()), size_t(b.size()));
+        std::vector<uint8_t> frame;
+        while (m_codec.Next(frame)) {
+            requests.push_back(frame);
+            if (!answer)
+                continue;
+            const std::vector<uint8_t> reply = answer(frame);
+            const std::vector<uint8_t> wire =
+                TFrameCodec::BuildFrame(reply.data(), reply.size(), true);
+            s->write(reinterpret_cast<const char *>(wire.data()), qint64(wire.size()));
+        }
+    }
+
+    QTcpServer m_server;
+    std::unique_ptr<QTcpSocket> m_peer;
+    TFrameCodec m_codec{true};
+};
+
+TEST_F(ContainerTest, FetchesOverItsOwnCompressedConnection)
+{
+    HistoryServer server;
+    server.answer = [](const std::vector<uint8_t> &req) {
+        const TChartRequest header = TChartRequest::FromBytes(req.data() + 4);
+        return EncodeChartResponse(header, {B(T(2026, 12, 13, 10), 1.1, 1.2, 1.0, 1.15),
+                                            B(T(2026, 12, 13, 10, 30), 1.15, 1.3, 1.1, 1.2)});
+    };
+    c.Host = "127.0.0.1";
+    c.Port = server.Port();
+    ASSERT_TRUE(c.RequestHistory()) << c.LastError();
+    ASSERT_TRUE(c.WaitForHistory(5000)) << c.LastError();
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(c.Count(), 2);
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0], EncodeChartRequestFrame(c.Request()));
+    EXPECT_TRUE(c.Connection().Compress);
+    EXPECT_TRUE(c.Connection().AutoReconnect);
+
+    // A period switch reuses the connection; an answer for the old period is ignored.
+    c.SetRequest(TChartRequest::Make("EURUSD", 60, 5, -5));
+    server.answer = [](const std::vector<uint8_t> &) {
+        return EncodeChartResponse(TChartRequest::Make("EURUSD", 30, 5, -5),
+                                   {B(T(2026, 12, 13, 11), 1, 1, 1, 1)});
+    };
+    ASSERT_TRUE(c.RequestHistory());
+    EXPECT_FALSE(c.WaitForHistory(5000));
+    EXPECT_NE(c.LastError().find("does not answer"), std::string::npos) << c.LastError();
+    EXPECT_EQ(c.Count(), 2);
+    EXPECT_EQ(server.accepted, 1);
+
+    // A reply that is no history at all: a clear error, nothing lost.
+    server.answer = [](const std::vector<uint8_t> &) { return std::vector<uint8_t>(7, 0xAB); };
+    ASSERT_TRUE(c.RequestHistory());
+    EXPECT_FALSE(c.WaitForHistory(5000));
+    EXPECT_NE(c.LastError().find("shorter"), std::string::npos) << c.LastError();
+    EXPECT_EQ(c.Count(), 2);
+}
+
+TEST_F(ContainerTest, NoServerMeansNothingSent)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    c.Host = "127.0.0.1";
+    c.Port = port;
+    EXPECT_FALSE(c.RequestHistory());
+    EXPECT_NE(c.LastError().find("no connection"), std::string::npos) << c.LastError();
+    EXPECT_EQ(c.Count(), 0);
+    c.AddTick(Tick("EURUSD", 1.3, T(2026, 12, 13, 11)));
+    EXPECT_TRUE(changes.empty());
+}
+
+} // namespace
+} // namespace orv
