@@ -1,0 +1,285 @@
+#pragma once
+
+// The chart control: the bars of one symbol and its indicators as a vertical stack of up to ten
+// tech windows, each backed by a formula engine of its own and painted by a pane renderer into
+// a cached image. Window 0 (the main window) shows the price bars and every price-window
+// indicator; every further window shows one indicator.
+//
+// Painting: Render() composes the window panes into one off-screen image, which paintEvent
+// copies to the screen in one step, so the screen never shows a half-drawn chart. The
+// renderers keep each pane's bars and lines as a layer, so a cursor move only redraws the
+// cursor, the header and the drawn objects over it.
+
+#include "chart/control/tchartlayout.h"
+#include "formula/tgs.h"
+#include "model/tickrecord.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QAction;
+
+namespace orv {
+
+class TIndicators;
+class TPaneRenderer;
+class THintWin;
+
+// Region under the mouse, as the hit test finds it.
+enum class TWeiStyle {
+    wsNone,
+    wsFS,
+    wsVol,
+    wsGS1,
+    wsGS2,
+    wsGS3,
+    wsGS4,
+    wsGS5,
+    wsGS6,
+    wsGS7,
+    wsGS8,
+    wsGS9,
+    wsGS10,
+    wsFSize,
+    wsKSize,
+    wsInfo,
+    wsFenJia,
+    wsBTab,
+    wsBSize,
+    wsTab,
+    wsKx
+};
+
+class TGP : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kTabHeight = 18;
+    static constexpr int kScaleWidth = 55;
+    static constexpr int kMaxWindows = TChartLayout::kMaxWindows;
+
+    explicit TGP(QWidget *parent = nullptr);
+    ~TGP() override;
+
+    // --- properties (setters copy into the engines and repaint) ---
+    int Scale() const { return m_layout.Scale(); }
+    void SetScale(int scale);
+    int LeftBar() const { return m_layout.LeftBar(); }
+    void SetLeftBar(int leftBar);
+    int TechWindows() const { return m_layout.TechWindows(); }
+    void SetTechWindows(int n);
+    TKStyple KStyle() const { return m_kStyle; }
+    void SetKStyle(TKStyple style);
+    bool ShowBar3d() const { return m_showBar3d; }
+    void SetShowBar3d(bool on);
+    TWeekStyle ZhouQi() const { return m_zhouQi; }
+    void SetZhouQi(TWeekStyle style);
+    int Digits() const { return m_digits; }
+    void SetDigits(int digits);
+    void SetColor(const QColor &background);
+    void SetLineColor(uint32_t colorref);
+    void SetShowBottom(bool on);
+    bool ShowCursor() const { return m_showCursor; }
+    void SetShowCursor(bool on);
+    void SetShowHighLow(bool on);
+    void SetShowCurWindow(bool on);
+    bool ShowBoard() const { return m_showBoard; }
+    void SetShowBoard(bool on);
+    int BoradWidth() const { return m_boardWidth; }
+    void SetBoradWidth(int width);
+    bool ShowTab() const { return m_showTab; }
+    void SetShowTab(bool on);
+    bool ShowFs() const { return m_showFs; }
+    void SetShowFs(bool on);
+    bool ShowMenu() const { return m_showMenu; }
+    void SetShowMenu(bool on) { m_showMenu = on; }
+    bool ShowHint() const { return m_showHint; }
+    void SetShowHint(bool on) { m_showHint = on; }
+    bool ZiXuan() const { return m_ziXuan; }
+    void SetZiXuan(bool on);
+    TWeiStyle WeiStyle() const { return m_wei; }
+
+    // GBK texts; stored only, read by the next paint.
+    std::string FormatStr = "%7.2f";
+    std::string StkName;
+    std::string StkLabel = "000001";
+    std::string Week;
+    std::string InfoStr;
+    double PrevClose = TGS::kNoValue;
+
+    // The tick the info board shows.
+    TTickRecord LastTick;
+
+    // --- data ---
+    // Hands a whole series to the main engine; with recalc the view opens at the newest bar,
+    // every window recomputes and the chart repaints.
+    void SetSeries(const std::string &name, const double *values, int count, bool recalc);
+    // Appends one value or overwrites the last one; with recalc the view jumps to the newest
+    // bar, every window recomputes and the chart repaints.
+    void PutValue(const std::string &name, bool append, bool recalc, double value);
+    void ClearChart();
+    int BarCount() const;
+
+    // --- indicators ---
+    void SetIndicatorCatalogue(TIndicators *catalogue);
+    TIndicators *Catalogue() const { return m_catalogue; }
+    void AddIndicator(const std::string &name, bool rebuild);
+    void RebuildIndicators();
+    const std::vector<std::string> &AppliedIndicators() const { return m_applied; }
+    void SetAppliedIndicators(const std::vector<std::string> &names) { m_applied = names; }
+    // Where "保存模板" writes the template (the program's directory by default).
+    void SetTemplatePath(const QString &path) { m_templatePath = path; }
+    QString TemplatePath() const;
+    bool SaveTemplate();
+
+    // --- gestures the frame and the main window call ---
+    void ZoomIn();
+    void ZoomOut();
+    void BeginDrawTool(int code, uint32_t colorref);
+    int ArmedTool() const { return m_tool.code; }
+    void ClearDrawings();
+    void ShowObjectList();
+
+    // --- painting ---
+    void Render();
+    const QImage &Offscreen() const { return m_offscreen; }
+
+    // --- inspection (frame, tests) ---
+    TGS &Engine(int window) { return *m_windows[window].engine; }
+    const TChartLayout &Layout() const { return m_layout; }
+    QRect WindowRect(int window) const;
+    int CurrentWindow() const { return m_current; }
+    int ActiveWindow() const { return m_active; }
+    QPoint CursorPos() const { return {m_cursorX, m_cursorY}; }
+    QMenu *PopupMenu() const { return m_menu; }
+    THintWin *HintWindow() const { return m_hint; }
+    QRect BoardRect() const { return m_boardRect; }
+    QRect SellBox() const { return m_sellBox; }
+    QRect BuyBox() const { return m_buyBox; }
+
+    // --- events ---
+    std::function<void(TGP *, double dateTime, double o, double h, double l, double c)>
+        OnShowKLineEvent;
+    std::function<void(TGP *, const std::string &symbol, int side)> OnTradeEvent;
+    std::function<void(TGP *, int date, double prevClose)> OnGPDate;
+    std::function<void(TGP *, TWeiStyle)> ONGPDBClick;
+    std::function<void(TGP *)> ONMouseWheelUp;
+    std::function<void(TGP *)> ONMouseWheelDown;
+
+    // The default indicator list of the tab bar and of "常用指标" ("指标" first).
+    static const std::vector<std::string> &DefaultIndicators();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    struct Window
+    {
+        std::unique_ptr<TGS> engine;
+        std::unique_ptr<TPaneRenderer> renderer;
+        QImage pane;
+    };
+    struct DrawTool
+    {
+        int code = 0; // 0: no tool armed
+        uint32_t colour = 0;
+        int points = 0;
+        std::array<int, 3> x{};
+        std::array<double, 3> y{};
+        QPoint current;
+    };
+
+    int UsableHeight() const;
+    int ChartWidth() const;
+    void ApplyDisplay(int window);
+    void ApplyDisplayAll();
+    void RecalcAll();
+    void ExecuteWindow(int window);
+    void InvalidatePanes();
+    void HitTest(int x, int y);
+    void SetCurrentWindow(int window);
+    void StepKeyboardCursor(bool back);
+    void FinishDrawing(const QPoint &release);
+    void DrawOutline(QPainter &p);
+    void DrawInfoBoard(QPainter &p);
+    void DrawTabBar(QPainter &p);
+    void RaiseShowKLine();
+    void BuildMenu();
+    void BuildIndicatorMenus();
+    void OnMenuAboutToShow();
+    QRect MainPlotRect() const;
+
+    std::array<Window, kMaxWindows> m_windows;
+    TChartLayout m_layout;
+    TIndicators *m_catalogue = nullptr;
+    std::vector<std::string> m_applied;
+    QString m_templatePath;
+
+    TKStyple m_kStyle = TKStyple::ksBar;
+    bool m_showBar3d = true;
+    TWeekStyle m_zhouQi = TWeekStyle::wsDay;
+    int m_digits = 0;
+    QColor m_color = Qt::black;
+    uint32_t m_lineColor = 0x000080;
+    bool m_showBottom = true;
+    bool m_showCursor = false;
+    bool m_showHighLow = true;
+    bool m_showCurWindow = true;
+    bool m_showBoard = false;
+    int m_boardWidth = 200;
+    bool m_showTab = false;
+    bool m_showFs = false;
+    bool m_showMenu = true;
+    bool m_showHint = true;
+    bool m_ziXuan = false;
+    TWeiStyle m_wei = TWeiStyle::wsNone;
+
+    int m_current = 0;
+    int m_active = -1;
+    int m_cursorX = -1;
+    int m_cursorY = -1;
+    int m_downX = -1;
+    int m_downY = -1;
+    int m_prevMoveX = -1;
+    int m_prevMoveY = -1;
+    TWeiStyle m_downWei = TWeiStyle::wsNone;
+    int m_downBorder = -1;
+    DrawTool m_tool;
+    int m_fsHeight = 0;
+
+    QImage m_offscreen;
+    QRect m_boardRect;
+    QRect m_sellBox;
+    QRect m_buyBox;
+    QFont m_boardFont;
+
+    QMenu *m_menu = nullptr;
+    QAction *m_actCandle = nullptr;
+    QAction *m_actAmerica = nullptr;
+    std::vector<QMenu *> m_groupMenus; // "常用指标" and the five groups
+    bool m_menuBuilt = false;
+    THintWin *m_hint = nullptr;
+};
+
+} // namespace orv

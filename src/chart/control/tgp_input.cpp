@@ -1,0 +1,391 @@
+// The chart control's input side: hit test, mouse, keyboard, focus, zoom and the drawing tools.
+
+#include "chart/control/tgp.h"
+
+#include "chart/control/tfrmaddtext.h"
+#include "chart/control/thintwin.h"
+#include "formula/draw/tpanerenderer.h"
+#include "ui/kit/uikit.h"
+
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+bool IsTechWindow(TWeiStyle w)
+{
+    return w >= TWeiStyle::wsGS1 && w <= TWeiStyle::wsGS10;
+}
+
+} // namespace
+
+void TGP::ZoomIn()
+{
+    if (m_showFs || Scale() * 6 >= ChartWidth())
+        return;
+    m_layout.ForceScale(Scale() * 2);
+    Render();
+}
+
+void TGP::ZoomOut()
+{
+    if (m_showFs || Scale() < 2)
+        return;
+    m_layout.ForceScale(std::max(Scale() / 2, 1));
+    Render();
+}
+
+void TGP::HitTest(int x, int y)
+{
+    m_wei = TWeiStyle::wsNone;
+    m_active = -1;
+    int w = width();
+    const int h = height();
+    if (m_showBoard) {
+        if (x >= w - m_boardWidth) {
+            m_wei = TWeiStyle::wsInfo;
+            m_cursorX = m_cursorY = -1;
+            if (x < w - m_boardWidth + 2)
+                m_wei = TWeiStyle::wsBSize;
+            else if (y >= h - kTabHeight)
+                m_wei = TWeiStyle::wsBTab;
+            else if (y >= m_boardRect.top() + 210)
+                m_wei = TWeiStyle::wsFenJia;
+            return;
+        }
+        w = w - m_boardWidth - 2;
+    }
+    const int right = w - kScaleWidth;
+    if (m_showFs) {
+        const int usable = UsableHeight();
+        const int priceH = m_layout.TechWindows() >= 2 ? usable * 2 / 3 : usable;
+        if (m_layout.TechWindows() >= 2 && std::abs(y - priceH) <= 1)
+            m_wei = TWeiStyle::wsFSize;
+        else if (y < priceH && x <= right)
+            m_wei = TWeiStyle::wsFS;
+        else if (y < usable && x <= right)
+            m_wei = TWeiStyle::wsVol;
+        return;
+    }
+    // The tab strip exists only while the tab bar is shown; otherwise the bottom rows are the
+    // last window's time axis and belong to it.
+    if (m_showTab && y >= h - kTabHeight) {
+        m_wei = TWeiStyle::wsTab;
+        if (m_layout.TechWindows() == 1)
+            m_active = 0;
+        return;
+    }
+    if (m_layout.TechWindows() == 1) {
+        m_wei = TWeiStyle::wsGS1;
+        m_active = 0;
+        return;
+    }
+    for (int i = 0; i < m_layout.TechWindows(); ++i) {
+        const int top = m_layout.Top(i);
+        const int bottom = top + m_layout.Height(i) - 1;
+        if (y >= top + 1 && y <= bottom - 1 && x >= 0 && x <= right) {
+            m_wei = static_cast<TWeiStyle>(static_cast<int>(TWeiStyle::wsGS1) + i);
+            m_active = i;
+            return;
+        }
+    }
+    for (int i = 1; i < m_layout.TechWindows(); ++i) {
+        const int top = m_layout.Top(i);
+        if (y >= top - 1 && y <= top + 1 && x >= 0 && x <= right) {
+            m_wei = TWeiStyle::wsKSize;
+            m_downBorder = i;
+            return;
+        }
+    }
+}
+
+void TGP::SetCurrentWindow(int window)
+{
+    m_current = window;
+    Render();
+}
+
+void TGP::mousePressEvent(QMouseEvent *event)
+{
+    if (!hasFocus() && isVisible())
+        setFocus(Qt::MouseFocusReason);
+    const QPoint pos = event->position().toPoint();
+    m_downX = m_prevMoveX = pos.x();
+    m_downY = m_prevMoveY = pos.y();
+    m_downBorder = -1;
+    HitTest(pos.x(), pos.y());
+    m_downWei = m_wei;
+    if (m_tool.code != 0 && m_wei == TWeiStyle::wsGS1 && event->button() == Qt::LeftButton) {
+        if (m_tool.points == 0) {
+            const QRect plot = MainPlotRect();
+            const QPoint a(std::clamp(pos.x(), plot.left(), plot.right()),
+                           std::clamp(pos.y(), plot.top(), plot.bottom()));
+            m_tool.x[0] = a.x();
+            m_tool.y[0] = a.y();
+            m_tool.current = a;
+            m_tool.points = 1;
+        }
+        return;
+    }
+    if (m_wei == TWeiStyle::wsTab) {
+        // The cell of the tab bar under the mouse.
+        const QFontMetrics fm(font());
+        int x = 0;
+        for (const std::string &name : DefaultIndicators()) {
+            const int cell = fm.horizontalAdvance(QStr(name)) + 9;
+            if (pos.x() >= x && pos.x() < x + cell) {
+                if (&name != &DefaultIndicators().front())
+                    AddIndicator(name, true);
+                break;
+            }
+            x += cell;
+        }
+    } else if (IsTechWindow(m_wei)) {
+        SetCurrentWindow(static_cast<int>(m_wei) - static_cast<int>(TWeiStyle::wsGS1));
+    }
+    if (m_showBoard && event->button() == Qt::LeftButton && OnTradeEvent) {
+        if (m_sellBox.contains(pos))
+            OnTradeEvent(this, StkLabel, 1);
+        else if (m_buyBox.contains(pos))
+            OnTradeEvent(this, StkLabel, 0);
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TGP::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!hasFocus())
+        return;
+    const QPoint pos = event->position().toPoint();
+    m_cursorX = pos.x();
+    m_cursorY = pos.y();
+    if (m_tool.code != 0 && m_tool.points > 0) {
+        const QRect plot = MainPlotRect();
+        m_tool.current = QPoint(std::clamp(pos.x(), plot.left(), plot.right()),
+                                std::clamp(pos.y(), plot.top(), plot.bottom()));
+        Render();
+        return;
+    }
+    if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) {
+        HitTest(pos.x(), pos.y());
+        if (m_showCursor || m_showBoard)
+            Render();
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const int w = width();
+    switch (m_downWei) {
+    case TWeiStyle::wsBSize:
+        if (w - pos.x() > 150 && w - pos.x() < w * 4 / 5)
+            m_boardWidth = w - pos.x();
+        break;
+    case TWeiStyle::wsFSize:
+        if (pos.y() > 100 && pos.y() < height() * 4 / 5)
+            m_fsHeight = pos.y();
+        break;
+    case TWeiStyle::wsKSize:
+        if (m_downBorder > 0 && m_layout.MoveBorder(m_downBorder, pos.y() - m_prevMoveY))
+            m_prevMoveY = pos.y();
+        break;
+    default:
+        m_layout.SetLeftBarRaw(std::max(0, LeftBar() + (m_prevMoveX - pos.x())));
+        break;
+    }
+    m_prevMoveX = pos.x();
+    Render();
+}
+
+void TGP::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_downX = m_downY = -1;
+    if (m_tool.code != 0 && m_tool.points > 0) {
+        FinishDrawing(event->position().toPoint());
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TGP::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    HitTest(pos.x(), pos.y());
+    if (m_showHint && (m_wei == TWeiStyle::wsGS1 || m_wei == TWeiStyle::wsFS))
+        SetShowCursor(!m_showCursor);
+    QWidget::mouseDoubleClickEvent(event);
+    if (ONGPDBClick)
+        ONGPDBClick(this, m_wei);
+}
+
+void TGP::StepKeyboardCursor(bool back)
+{
+    const int count = BarCount();
+    if (count == 0)
+        return;
+    TGS &main = *m_windows[0].engine;
+    const int cursorBar = main.Result.CursorBar;
+    const bool have = m_showCursor && cursorBar >= 0;
+    int bar;
+    if (back) {
+        bar = std::min(have ? cursorBar : count - 1, count - 1);
+        if (bar > 0)
+            --bar;
+        if (bar < LeftBar())
+            m_layout.SetLeftBarRaw(std::max(LeftBar() - 1, 0));
+    } else {
+        bar = have ? cursorBar : LeftBar();
+        if (bar < count - 1)
+            ++bar;
+        if ((bar - LeftBar() + 1) * Scale() > ChartWidth())
+            m_layout.SetLeftBarRaw(LeftBar() + 1);
+    }
+    m_cursorX = bar;
+    m_cursorY = -2;
+    m_active = 0;
+    m_showCursor = true;
+    Render();
+}
+
+void TGP::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((event->modifiers() & Qt::AltModifier) && key >= Qt::Key_0 && key <= Qt::Key_9) {
+        const int digit = key - Qt::Key_0;
+        SetTechWindows(digit == 0 ? 10 : digit);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_showCursor && !m_showFs && OnGPDate) {
+            TGS &main = *m_windows[0].engine;
+            const int i = main.Result.CursorBar;
+            const Tbian *date = main.FindSeries("date");
+            const Tbian *close = main.FindSeries("close");
+            if (date && close && i > 0 && i < BarCount())
+                OnGPDate(this, static_cast<int>(date->At(i)), close->At(i - 1));
+        }
+        return;
+    case Qt::Key_F5:
+        SetShowFs(!m_showFs);
+        return;
+    case Qt::Key_Up:
+        ZoomIn();
+        return;
+    case Qt::Key_Down:
+        ZoomOut();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (m_showHint && !m_showFs)
+            StepKeyboardCursor(key == Qt::Key_Left);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TGP::focusOutEvent(QFocusEvent *event)
+{
+    m_cursorX = m_cursorY = -1;
+    m_downX = m_downY = -1;
+    if (m_hint && event->reason() == Qt::ActiveWindowFocusReason)
+        m_hint->hide();
+    QWidget::focusOutEvent(event);
+    Render();
+}
+
+void TGP::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 120 && ONMouseWheelUp)
+        ONMouseWheelUp(this);
+    else if (delta == -120 && ONMouseWheelDown)
+        ONMouseWheelDown(this);
+    event->accept();
+}
+
+void TGP::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_showMenu || !m_menu)
+        return;
+    OnMenuAboutToShow();
+    m_menu->popup(event->globalPos());
+}
+
+// --- drawing tools ------------------------------------------------------------------------
+
+void TGP::BeginDrawTool(int code, uint32_t colorref)
+{
+    m_tool = DrawTool{};
+    m_tool.code = code;
+    m_tool.colour = colorref == 0 ? m_lineColor : colorref;
+}
+
+void TGP::FinishDrawing(const QPoint &release)
+{
+    const QRect plot = MainPlotRect();
+    const QPoint b(std::clamp(release.x(), plot.left(), plot.right()),
+                   std::clamp(release.y(), plot.top(), plot.bottom()));
+    m_tool.x[1] = b.x();
+    m_tool.y[1] = b.y();
+    m_tool.points = 2;
+    m_tool.current = b;
+    Render();
+
+    TGS &main = *m_windows[0].engine;
+    const TPaneResult &r = main.Result;
+    auto barOf = [&](int x) {
+        if (m_showFs) {
+            const double slot = double(r.PlotRight - r.PlotLeft) / 240.0;
+            return slot > 0 ? int((x - r.PlotLeft) / slot) : 0;
+        }
+        return (x - r.PlotLeft) / Scale() + LeftBar();
+    };
+    auto valueOf = [&](double y) {
+        const double span = double(r.PlotBottom - r.PlotTop);
+        if (span <= 0)
+            return double(r.ScaleMax);
+        return double(r.ScaleMax) - (y - r.PlotTop) * (double(r.ScaleMax) - r.ScaleMin) / span;
+    };
+    XXLine line;
+    line.type = m_tool.code;
+    line.colour = m_tool.colour;
+    line.penWidth = 1;
+    line.bar1 = barOf(m_tool.x[0]);
+    line.bar2 = barOf(m_tool.x[1]);
+    line.price1 = float(valueOf(m_tool.y[0]));
+    line.price2 = float(valueOf(m_tool.y[1]));
+    m_tool = DrawTool{};
+    if (line.type == 24) {
+        TfrmAddText dlg(this);
+        dlg.SetColor(BgrColor(line.colour));
+        if (dlg.exec() == QDialog::Accepted) {
+            line.colour = ToBgr(dlg.Color());
+            line.text = Gbk(dlg.Text());
+            line.textSize = dlg.TextSize();
+        }
+    }
+    main.Lines.push_back(line);
+    m_windows[0].renderer->Invalidate();
+    Render();
+}
+
+void TGP::ClearDrawings()
+{
+    for (Window &w : m_windows) {
+        w.engine->ClearLines();
+        w.renderer->Invalidate();
+    }
+    Render();
+}
+
+} // namespace orv

@@ -1,0 +1,319 @@
+// What the chart control paints over the window panes: the outline of a drawing tool while it
+// is dragged, the info board and the indicator tab bar.
+
+#include "chart/control/tgp.h"
+
+#include "chart/control/charttext.h"
+#include "ui/kit/uikit.h"
+
+#include <QDateTime>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdio>
+
+namespace orv {
+
+namespace {
+
+constexpr double kGoldenRatios[] = {0.236, 0.382, 0.5, 0.618, 0.809,
+                                    1.382, 1.618, 2.0, 2.382, 2.618};
+constexpr double kPercentRatios[] = {0.25, 0.333, 0.5};
+
+QString Fmt(const char *format, double a)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, a);
+    return QString::fromLatin1(buf);
+}
+
+QString Fmt2(const char *format, double a, double b)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, a, b);
+    return QString::fromLatin1(buf);
+}
+
+// The plot area of the main window, in control coordinates, with its value range.
+struct Plot
+{
+    int x0, y0, x1, y1;
+    double vmax, vmin;
+
+    double ValueAt(double y) const
+    {
+        return y1 > y0 ? vmax - (y - y0) * (vmax - vmin) / (y1 - y0) : vmax;
+    }
+    double YOf(double v) const
+    {
+        return vmax > vmin ? y0 + (vmax - v) * (y1 - y0) / (vmax - vmin) : y0;
+    }
+};
+
+// A ray from A through P, continued to the top edge (P above A) or the bottom edge, stopped at
+// the left or right edge when it meets one first.
+void Ray(QPainter &p, const Plot &pl, QPoint a, QPoint through)
+{
+    const double dx = through.x() - a.x();
+    const double dy = through.y() - a.y();
+    if (dx == 0 || dy == 0)
+        return;
+    const double ty = dy < 0 ? pl.y0 : pl.y1;
+    double t = (ty - a.y()) / dy;
+    double ex = a.x() + t * dx;
+    double ey = ty;
+    if (ex > pl.x1 || ex < pl.x0) {
+        const double tx = ex > pl.x1 ? pl.x1 : pl.x0;
+        t = (tx - a.x()) / dx;
+        ex = tx;
+        ey = a.y() + t * dy;
+    }
+    p.drawLine(a, QPoint(int(std::lround(ex)), int(std::lround(ey))));
+}
+
+void Levels(QPainter &p, const Plot &pl, int ya, int yb, const double *ratios, int count,
+            const QPen &solid, const QPen &dotted)
+{
+    const double base = pl.ValueAt(ya);
+    const double top = pl.ValueAt(yb);
+    p.setPen(solid);
+    p.drawLine(pl.x0, ya, pl.x1, ya);
+    p.drawLine(pl.x0, yb, pl.x1, yb);
+    p.drawText(pl.x0 + 2, ya - 2, Fmt("  Base %6.3f", base));
+    p.drawText(pl.x0 + 2, yb - 2, Fmt("100.0%% %6.3f", top));
+    for (int i = 0; i < count; ++i) {
+        const double v = base + ratios[i] * (top - base);
+        const int y = int(pl.YOf(v));
+        if (y <= pl.y0 || y >= pl.y1)
+            continue;
+        p.setPen(dotted);
+        p.drawLine(pl.x0, y, pl.x1, y);
+        p.setPen(solid);
+        p.drawText(pl.x0 + 2, y - 2, Fmt2("%5.1f%% %6.3f", ratios[i] * 100.0, v));
+    }
+}
+
+} // namespace
+
+void TGP::DrawOutline(QPainter &p)
+{
+    const TPaneResult &r = m_windows[0].engine->Result;
+    const Plot pl{r.PlotLeft, r.PlotTop, r.PlotRight, r.PlotBottom, r.ScaleMax, r.ScaleMin};
+    if (pl.x1 <= pl.x0 || pl.y1 <= pl.y0)
+        return;
+    const QColor colour = BgrColor(m_tool.colour);
+    QPen solid(colour, 1, Qt::SolidLine);
+    QPen dotted(colour, 1, Qt::DotLine);
+    p.save();
+    p.setClipRect(QRect(QPoint(pl.x0, pl.y0), QPoint(pl.x1, pl.y1)));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(solid);
+    p.setFont(font());
+    const QPoint a(m_tool.x[0], int(m_tool.y[0]));
+    const QPoint b = m_tool.current;
+    const int xa = a.x(), ya = a.y(), xb = b.x(), yb = b.y();
+    switch (m_tool.code) {
+    case 2: // trend line through A and B to both borders
+        if (xa != xb && ya != yb) {
+            Ray(p, pl, a, b);
+            Ray(p, pl, a, QPoint(2 * xa - xb, 2 * ya - yb));
+        }
+        break;
+    case 7: { // arc: segment A-B and the half ellipse from A through B
+        const int ax = std::abs(xb - xa);
+        const int ay = std::abs(yb - ya);
+        p.drawLine(a, b);
+        QPoint centre;
+        int start = 0;
+        if (yb > ya) {
+            centre = xb < xa ? QPoint(xa, yb) : QPoint(xb, ya);
+            start = xb < xa ? 90 : 180; // left half from the top / bottom half from the left
+        } else {
+            centre = xb < xa ? QPoint(xb, ya) : QPoint(xa, yb);
+            start = xb < xa ? 0 : 270; // top half from the right / right half from the bottom
+        }
+        p.drawArc(QRect(centre.x() - ax, centre.y() - ay, 2 * ax, 2 * ay), start * 16, 180 * 16);
+        break;
+    }
+    case 10:
+        Levels(p, pl, ya, yb, kGoldenRatios, 10, solid, dotted);
+        break;
+    case 11:
+        Levels(p, pl, ya, yb, kPercentRatios, 3, solid, dotted);
+        break;
+    case 17: { // Fibonacci time zones from the bar under the current point
+        const int bar = (xb - pl.x0) / Scale() + LeftBar();
+        const int anchor = pl.x0 + (bar - LeftBar()) * Scale() + Scale() / 2 - 1;
+        const int th = QFontMetrics(font()).height();
+        for (int f1 = 1, f2 = 1;; std::swap(f1, f2), f2 += f1) {
+            const int x = anchor + (f1 - 1) * Scale();
+            if (x >= pl.x1)
+                break;
+            p.drawLine(x, pl.y0, x, pl.y1);
+            p.drawText(x + 2, pl.y0 + th, QString::number(f1));
+        }
+        break;
+    }
+    case 19: // speed-resistance lines, only while dragging to the right
+        if (xb > xa) {
+            p.setPen(dotted);
+            Ray(p, pl, a, QPoint(xb, ya + (yb - ya) / 3));
+            Ray(p, pl, a, QPoint(xb, ya + 2 * ((yb - ya) / 3)));
+            p.setPen(solid);
+            Ray(p, pl, a, b);
+        }
+        break;
+    case 20: // Gann angles, only while dragging to the right
+        if (xb > xa) {
+            p.drawLine(a, QPoint(xa, yb < ya ? pl.y0 : pl.y1));
+            p.drawLine(a, QPoint(pl.x1, ya));
+            Ray(p, pl, a, b);
+            p.setPen(dotted);
+            for (int k : {2, 3, 4, 8}) {
+                Ray(p, pl, a, QPoint(xb, ya + (yb - ya) / k));
+                Ray(p, pl, a, QPoint(xa + (xb - xa) / k, yb));
+            }
+        }
+        break;
+    default: // 24, text: no outline
+        break;
+    }
+    p.restore();
+}
+
+void TGP::DrawInfoBoard(QPainter &p)
+{
+    const int bw = m_boardWidth;
+    const int x0 = width() - bw;
+    m_boardRect = QRect(x0, 0, bw, height());
+    p.save();
+    p.fillRect(m_boardRect, m_color);
+    const QColor line = BgrColor(m_lineColor);
+    const QColor grey(192, 192, 192);
+    const QColor up(255, 60, 60);
+    const QColor down(0, 230, 0);
+    p.setPen(line);
+    p.drawLine(x0, 0, x0, height());
+
+    QFont nameFont = m_boardFont;
+    nameFont.setPointSize(12);
+    p.setFont(nameFont);
+    p.setPen(m_ziXuan ? QColor(Qt::cyan) : QColor(Qt::yellow));
+    const int nameH = QFontMetrics(nameFont).height();
+    p.drawText(QRect(x0, 6, bw, nameH), Qt::AlignHCenter | Qt::AlignTop, QStr(StkName));
+
+    p.setFont(m_boardFont);
+    const QFontMetrics fm(m_boardFont);
+    const int th = fm.height();
+    int y = 6 + nameH + 4;
+    auto doubleLine = [&] {
+        p.setPen(line);
+        p.drawLine(x0, y, x0 + bw, y);
+        p.drawLine(x0, y + 2, x0 + bw, y + 2);
+        y += 4;
+    };
+    auto price = [&](double v) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, FormatStr.c_str(), v);
+        return QString::fromLatin1(buf).trimmed();
+    };
+    doubleLine();
+    const QColor priceColour = LastTick.Flag == 1 ? up : down;
+    const QPoint mouse = mapFromGlobal(QCursor::pos());
+    auto row = [&](const char *label, const QString &value, QRect *box) {
+        y += 10;
+        const QString text = ChartText(label);
+        p.setPen(grey);
+        p.drawText(x0 + 1, y + fm.ascent(), text);
+        const int lx = x0 + 1 + fm.horizontalAdvance(text) + 3;
+        if (box) {
+            *box = QRect(lx, y - 1, x0 + bw - 3 - lx, th + 2);
+            p.setPen(QColor(178, 190, 192));
+            p.setBrush(QColor(128, 128, 128));
+            p.drawRoundedRect(*box, 2.5, 2.5);
+            if (box->contains(mouse)) {
+                p.setPen(QColor(254, 199, 120));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(box->adjusted(1, 1, -1, -1), 2.5, 2.5);
+            }
+            p.setBrush(Qt::NoBrush);
+            p.setPen(priceColour);
+        } else {
+            p.setPen(Qt::white);
+        }
+        p.drawText(QRect(lx, y, x0 + bw - 5 - lx, th), Qt::AlignRight | Qt::AlignVCenter, value);
+        y += th;
+    };
+    const bool haveTick = LastTick.Time != 0;
+    row("卖出:", haveTick ? price(LastTick.Bid) : QString(), &m_sellBox);
+    row("买入:", haveTick ? price(LastTick.Ask) : QString(), &m_buyBox);
+    row("最高:", haveTick ? price(LastTick.High) : QString(), nullptr);
+    row("最低:", haveTick ? price(LastTick.Low) : QString(), nullptr);
+    row("时间:",
+        haveTick ? QDateTime::fromSecsSinceEpoch(LastTick.Time, Qt::UTC).toString("HH:mm:ss")
+                 : QString(),
+        nullptr);
+    y += 6;
+    doubleLine();
+
+    TGS &main = *m_windows[0].engine;
+    const int bar = main.Result.CursorBar;
+    if (bar >= 0 && bar < BarCount()) {
+        auto at = [&](const char *name) {
+            const Tbian *s = main.FindSeries(name);
+            return s ? s->At(bar) : 0.0;
+        };
+        auto barRow = [&](const char *label, const QString &value) {
+            y += 4;
+            p.setPen(grey);
+            p.drawText(x0 + 1, y + fm.ascent(), ChartText(label));
+            p.setPen(Qt::white);
+            p.drawText(QRect(x0, y, bw - 5, th), Qt::AlignRight | Qt::AlignVCenter, value);
+            y += th;
+        };
+        const int hhmm = int(at("time"));
+        char buf[32];
+        barRow("开盘:", price(at("open")));
+        barRow("最高:", price(at("high")));
+        barRow("最低:", price(at("low")));
+        barRow("收盘:", price(at("close")));
+        std::snprintf(buf, sizeof buf, "%08d", int(at("date")));
+        barRow("日期:", QString::fromLatin1(buf));
+        std::snprintf(buf, sizeof buf, "%.02d:%.02d:00", hhmm / 100, hhmm % 100);
+        barRow("时间:", QString::fromLatin1(buf));
+        y += 4;
+        doubleLine();
+    }
+    p.restore();
+}
+
+void TGP::DrawTabBar(QPainter &p)
+{
+    const int y = height() - kTabHeight;
+    p.save();
+    p.fillRect(QRect(0, y, ChartWidth(), kTabHeight), m_color);
+    const QFontMetrics fm(font());
+    std::string currentName;
+    if (m_current > 0)
+        currentName = m_windows[m_current].engine->TechName;
+    int x = 0;
+    bool first = true;
+    for (const std::string &name : DefaultIndicators()) {
+        const QString text = QStr(name);
+        const int cell = fm.horizontalAdvance(text) + 9;
+        const QRect r(x, y, cell, kTabHeight);
+        if (first)
+            p.fillRect(r, hasFocus() ? QColor(128, 0, 128) : QColor(Qt::red));
+        p.setPen(BgrColor(m_lineColor));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        const bool cur = !first && !currentName.empty() &&
+                         QStr(currentName).compare(text, Qt::CaseInsensitive) == 0;
+        p.setPen(cur ? QColor(Qt::cyan) : QColor(Qt::white));
+        p.drawText(r, Qt::AlignCenter, text);
+        x += cell;
+        first = false;
+    }
+    p.restore();
+}
+
+} // namespace orv

@@ -1,0 +1,67 @@
+#pragma once
+
+// The indicator configuration dialog: the catalogue's indicators, the parameters of the
+// selected one and its remarks. It edits a copy of the catalogue; OK assigns it back. Names,
+// titles, groups and sources are editable only in debug mode; parameter values always.
+
+#include "chart/data/indicators.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+class QTableWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace orv {
+
+class TfrmIndicatorsCfg : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable, QWidget *parent = nullptr);
+
+    // Copies the catalogue, shows the dialog modally; on OK assigns the copy back.
+    static bool Run(TIndicators &catalogue, bool editable, QWidget *parent = nullptr);
+
+    const TIndicators &Copy() const { return m_copy; }
+    QTableWidget *Indicators() const { return m_inds; }
+    QTableWidget *Parameters() const { return m_parms; }
+    QPlainTextEdit *RemarkMemo() const { return m_remark; }
+    QPushButton *AddButton() const { return m_add; }
+    QPushButton *DeleteButton() const { return m_delete; }
+    const TIndicator *Current() const;
+
+    // Shows name's details (remarks, parameters, caption); an unknown name clears them.
+    void ShowDetails(const std::string &name);
+    void FillGrids();
+    // The source editor of a row (double click); replaceable by tests.
+    std::function<bool(const QString &caption, std::string &text)> EditSource;
+    // The name asked for by "增加" (false: cancelled); replaceable by tests.
+    std::function<bool(std::string &name)> AskName;
+    // The question before "删除"; replaceable by tests.
+    std::function<bool()> ConfirmDelete;
+
+    void AddIndicator();
+    void DeleteIndicator();
+    void EditRow(int row);
+
+private:
+    void ClearDetails();
+    void IndicatorCellChanged(int row, int column);
+    void ParameterCellChanged(int row, int column);
+
+    TIndicators m_copy;
+    bool m_editable;
+    int m_current = -1;
+    bool m_filling = false;
+    QTableWidget *m_inds;
+    QTableWidget *m_parms;
+    QPlainTextEdit *m_remark;
+    QPushButton *m_add;
+    QPushButton *m_delete;
+};
+
+} // namespace orv

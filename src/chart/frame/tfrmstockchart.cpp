@@ -1,0 +1,180 @@
+#include "chart/frame/tfrmstockchart.h"
+
+#include "chart/control/tgp.h"
+#include "chart/data/chartperiods.h"
+#include "model/tickcontainer.h"
+#include "ui/kit/chartpanel.h"
+#include "ui/kit/uikit.h"
+
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace orv {
+
+namespace {
+
+// The bar style of each period for the chart's axis; a period not in the table shows as M30.
+TWeekStyle StyleOfPeriod(int minutes)
+{
+    static const int table[] = {1, 5, 10, 15, 30, 60, 240, 1440, 10080, 43200, 0};
+    for (int i = 0; i < 11; ++i) {
+        if (table[i] == minutes)
+            return static_cast<TWeekStyle>(i);
+    }
+    return TWeekStyle::wsMin30;
+}
+
+} // namespace
+
+TfrmStockChart::TfrmStockChart(QWidget *parent)
+    : QWidget(parent), m_container(std::make_unique<TChartDataContainer>())
+{
+    setObjectName(QStringLiteral("TfrmStockChart"));
+    Chart = new TGP(this);
+    Chart->setObjectName(QStringLiteral("Chart"));
+    // The frame's look of the chart.
+    Chart->SetScale(7);
+    Chart->SetTechWindows(1);
+    Chart->SetShowBar3d(false);
+    Chart->SetColor(Qt::black);
+    Chart->SetLineColor(ToBgr(palette().color(QPalette::Active, QPalette::Highlight)));
+    Chart->SetShowHighLow(false);
+    Chart->SetShowCurWindow(true);
+    Chart->SetBoradWidth(100);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Chart);
+
+    Chart->OnTradeEvent = [this](TGP *, const std::string &, int side) {
+        if (Loaded && OnSymbolTrade)
+            OnSymbolTrade(this, Symbol, side == 0);
+    };
+    Chart->OnShowKLineEvent = [this](TGP *chart, double dt, double o, double h, double l,
+                                     double c) {
+        if (OnSymbolShowKLineEvent)
+            OnSymbolShowKLineEvent(this, Symbol, chart, dt, o, h, l, c);
+    };
+    m_container->DayRollOffset = kDefaultDayRollOffset;
+    m_container->OnHistoryLoaded = [this](TChartDataContainer *) { HistoryLoaded(); };
+    m_container->OnBarChanged = [this](TChartDataContainer *, const TTickRecord &tick, bool isNew,
+                                       const TChartData &bar) { BarChanged(tick, isNew, bar); };
+}
+
+TfrmStockChart::~TfrmStockChart() = default;
+
+void TfrmStockChart::SetConnection(const TChartPanelSetup &setup)
+{
+    m_container->Host = setup.TickCenterHost;
+    m_container->Port = setup.TickCenterPort;
+    m_container->ProxyType = setup.ProxyType;
+    m_container->ProxyHost = setup.ProxyHost;
+    m_container->ProxyPort = setup.ProxyPort;
+    m_container->ProxyUser = setup.ProxyUser;
+    m_container->ProxyPassword = setup.ProxyPassword;
+    m_container->DayRollOffset = kDefaultDayRollOffset;
+    ServerTimeZone = static_cast<int>(setup.ServerTimeZone);
+    TickContainer = setup.TickContainer;
+}
+
+void TfrmStockChart::OpenSymbol(const std::string &name, const std::string &symbol,
+                                const std::string &chartSymbol, int digits, int period)
+{
+    Loaded = false;
+    DisplayName = name;
+    Symbol = symbol;
+    ChartSymbol = chartSymbol;
+    Digits = digits;
+    Period = period;
+    m_container->SetRequest(TChartRequest::Make(chartSymbol, period, digits, ServerTimeZone));
+    m_container->SetSymbol(symbol);
+    m_container->RequestHistory();
+}
+
+void TfrmStockChart::ChangePeriod(int minutes)
+{
+    if (minutes != Period)
+        OpenSymbol(DisplayName, Symbol, ChartSymbol, Digits, minutes);
+}
+
+QString TfrmStockChart::TabCaption() const
+{
+    return QStr(DisplayName) + QLatin1Char(',') + QString::fromStdString(PeriodCaption(Period));
+}
+
+void TfrmStockChart::HistoryLoaded()
+{
+    TGP &chart = *Chart;
+    chart.ClearChart();
+    chart.ClearDrawings();
+    char format[16];
+    std::snprintf(format, sizeof format, "%%7.%df", Digits);
+    chart.FormatStr = format;
+    chart.SetZhouQi(StyleOfPeriod(Period));
+    chart.SetDigits(Digits);
+    const TChartSeries series = m_container->Series(TChartDataContainer::kMaxSeriesBars);
+    for (const auto &[name, values] : series.Named()) {
+        const bool last = std::string(name) == "close";
+        chart.SetSeries(name, values->data(), int(values->size()), last);
+    }
+    chart.StkName = DisplayName;
+    chart.StkLabel = Symbol;
+    Loaded = true;
+    TTickRecord tick;
+    if (TickContainer && TickContainer->GetLastTick(Symbol, tick))
+        m_container->AddTick(tick);
+    chart.RebuildIndicators();
+}
+
+void TfrmStockChart::BarChanged(const TTickRecord &tick, bool isNew, const TChartData &bar)
+{
+    TGP &chart = *Chart;
+    chart.LastTick = tick;
+    if (isNew) {
+        chart.PutValue("date", true, false, BarDateValue(bar.time));
+        chart.PutValue("time", true, false, BarTimeValue(bar.time));
+        chart.PutValue("open", true, false, bar.open);
+    }
+    chart.PutValue("high", isNew, false, bar.high);
+    chart.PutValue("low", isNew, false, bar.low);
+    chart.PutValue("close", isNew, true, bar.close);
+}
+
+void TfrmStockChart::ZoomIn()
+{
+    Chart->ZoomIn();
+}
+void TfrmStockChart::ZoomOut()
+{
+    Chart->ZoomOut();
+}
+void TfrmStockChart::AddIndicator(const std::string &name, bool rebuild)
+{
+    Chart->AddIndicator(name, rebuild);
+}
+void TfrmStockChart::SetIndicatorCatalogue(TIndicators *catalogue)
+{
+    Chart->SetIndicatorCatalogue(catalogue);
+}
+void TfrmStockChart::RebuildIndicators()
+{
+    Chart->RebuildIndicators();
+}
+void TfrmStockChart::BeginDrawTool(int code)
+{
+    Chart->BeginDrawTool(code, 0x00C0C0C0);
+}
+void TfrmStockChart::CrossHairOn()
+{
+    Chart->SetShowCursor(true);
+}
+void TfrmStockChart::ShowObjectList()
+{
+    Chart->ShowObjectList();
+}
+void TfrmStockChart::SetKStyle(int style)
+{
+    Chart->SetKStyle(style == 1 ? TKStyple::ksAmericia : TKStyple::ksBar);
+}
+
+} // namespace orv

@@ -1,0 +1,271 @@
+#include "chart/frame/tkvchartxmng.h"
+
+#include "chart/control/charttext.h"
+#include "chart/control/tgp.h"
+#include "chart/data/chartindtemplate.h"
+#include "chart/frame/tfrmindicatorscfg.h"
+#include "chart/frame/tfrmstockchart.h"
+#include "chart/frame/tkvcharttabsheet.h"
+#include "core/debuglog.h"
+#include "ui/kit/uikit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+
+bool SameSymbol(const std::string &a, const std::string &b)
+{
+    return QString::fromLatin1(a.c_str()).compare(QString::fromLatin1(b.c_str()),
+                                                  Qt::CaseInsensitive) == 0;
+}
+
+// Days since 1899-12-30 as seconds since 1970 (no zone shift: the server's clock).
+qint64 UnixSeconds(double dateTime)
+{
+    return qint64((dateTime - 25569.0) * 86400.0 + 0.5);
+}
+
+} // namespace
+
+TKvChartXMng::TKvChartXMng(const TChartPanelSetup &setup, QWidget *parent)
+    : TChartPanelBase(parent), m_setup(setup), m_tabs(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("TKvChartXMng"));
+    SetChartResources(setup.Resources);
+    ServerTimeZone = setup.ServerTimeZone != 0 ? int(setup.ServerTimeZone) : 8;
+    m_appDir = setup.AppDir.empty() ? QCoreApplication::applicationDirPath()
+                                    : QString::fromStdString(setup.AppDir);
+    m_tabs->setTabPosition(QTabWidget::South);
+    m_tabs->setDocumentMode(true);
+    m_tabs->setTabsClosable(true);
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QTabWidget::pane { border: 1px solid rgb(128,0,0); }"
+        "QTabBar::tab { background: rgb(192,192,192); border: 1px solid rgb(128,0,0);"
+        " padding: 2px 8px; }"
+        "QTabBar::tab:selected { background: rgb(192,192,192); font-weight: bold; }"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabs);
+    connect(m_tabs, &QTabWidget::tabCloseRequested, this, &TKvChartXMng::CloseTab);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TKvChartXMng::TabChanged);
+
+    const std::string catalogue = QDir(m_appDir).filePath("Chart.ind").toStdString();
+    if (!m_catalogue.LoadFromFile(catalogue))
+        WriteLog("Chart.ind: " + m_catalogue.LastError());
+    RunIndicatorsCfg = [this](TIndicators &cat, bool editable) {
+        return TfrmIndicatorsCfg::Run(cat, editable, this);
+    };
+}
+
+TKvChartXMng::~TKvChartXMng() = default;
+
+QString TKvChartXMng::TemplatePath() const
+{
+    return QDir(m_appDir).filePath(QStringLiteral("chartind.dat"));
+}
+
+int TKvChartXMng::TabCount() const
+{
+    return m_tabs->count();
+}
+
+TKvChartTabSheet *TKvChartXMng::Sheet(int index) const
+{
+    return qobject_cast<TKvChartTabSheet *>(m_tabs->widget(index));
+}
+
+TfrmStockChart *TKvChartXMng::ActiveFrame() const
+{
+    const TKvChartTabSheet *sheet = Sheet(m_tabs->currentIndex());
+    return sheet ? sheet->Frame() : nullptr;
+}
+
+void TKvChartXMng::SetupFrame(TfrmStockChart *frame)
+{
+    frame->SetConnection(m_setup);
+    frame->ServerTimeZone = ServerTimeZone;
+    frame->SetIndicatorCatalogue(&m_catalogue);
+    frame->Chart->SetTemplatePath(TemplatePath());
+    if (m_setup.TradeAllowed) {
+        frame->OnSymbolTrade = [this](TfrmStockChart *, const std::string &symbol, bool buy) {
+            emit TradeRequest(QString::fromStdString(symbol), buy ? 1 : 0);
+        };
+    }
+    frame->OnSymbolShowKLineEvent = [this](TfrmStockChart *f, const std::string &, TGP *, double dt,
+                                           double o, double h, double l, double c) {
+        if (f == ActiveFrame())
+            emit BarHint(o, h, l, c, UnixSeconds(dt));
+    };
+}
+
+void TKvChartXMng::AddEmptyTab()
+{
+    if (m_tabs->count() >= kMaxTabs)
+        return;
+    auto *sheet = new TKvChartTabSheet(m_tabs);
+    sheet->Frame()->Period = 30;
+    SetupFrame(sheet->Frame());
+    const int index = m_tabs->addTab(sheet, QString());
+    m_tabs->setCurrentIndex(index);
+    UpdateCloseButtons();
+}
+
+void TKvChartXMng::OpenChart(const std::string &name, const std::string &symbol, int period,
+                             int digits, const std::string &dataSymbol)
+{
+    OpenChart(name, symbol, dataSymbol.empty() ? symbol : dataSymbol, digits, period);
+}
+
+void TKvChartXMng::OpenChart(const std::string &name, const std::string &symbol,
+                             const std::string &chartSymbol, int digits, int period)
+{
+    if (m_tabs->count() >= kMaxTabs)
+        return;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        TKvChartTabSheet *sheet = Sheet(i);
+        if (SameSymbol(sheet->KeySymbol, symbol) && sheet->KeyPeriod == period) {
+            m_tabs->setCurrentIndex(i);
+            UpdateCloseButtons();
+            return;
+        }
+    }
+    TKvChartTabSheet *sheet = nullptr;
+    if (m_tabs->count() == 1 && Sheet(0)->KeySymbol.empty()) {
+        sheet = Sheet(0);
+    } else {
+        sheet = new TKvChartTabSheet(m_tabs);
+        m_tabs->addTab(sheet, QString());
+    }
+    sheet->KeySymbol = symbol;
+    sheet->KeyPeriod = period;
+    TfrmStockChart *frame = sheet->Frame();
+    SetupFrame(frame);
+    frame->OpenSymbol(name, symbol, chartSymbol, digits, period);
+    for (const std::string &line : ChartTemplateOrDefault(TemplatePath().toStdString()))
+        frame->AddIndicator(line, false);
+    const int index = m_tabs->indexOf(sheet);
+    m_tabs->setTabText(index, frame->TabCaption());
+    m_tabs->setCurrentIndex(index);
+    UpdateCloseButtons();
+    emit ActiveChartChanged();
+}
+
+void TKvChartXMng::SetPeriod(int minutes)
+{
+    TfrmStockChart *frame = ActiveFrame();
+    if (!frame)
+        return;
+    if (frame->Period != minutes) {
+        if (frame->Symbol.empty())
+            frame->Period = minutes;
+        else
+            frame->ChangePeriod(minutes);
+    }
+    m_tabs->setTabText(m_tabs->currentIndex(),
+                       frame->Symbol.empty() ? QString() : frame->TabCaption());
+    emit ActiveChartChanged();
+}
+
+void TKvChartXMng::NewTick(const TTickRecord &tick)
+{
+    for (int i = 0; i < m_tabs->count(); ++i)
+        Sheet(i)->Frame()->Container().AddTick(tick);
+}
+
+bool TKvChartXMng::ShowIndicatorsCfg()
+{
+    if (!RunIndicatorsCfg || !RunIndicatorsCfg(m_catalogue, m_setup.ClientDebug))
+        return false;
+    if (!m_catalogue.SaveToFile())
+        WriteLog("Chart.ind: " + m_catalogue.LastError());
+    for (int i = 0; i < m_tabs->count(); ++i)
+        Sheet(i)->Frame()->RebuildIndicators();
+    return true;
+}
+
+std::string TKvChartXMng::ActiveSymbol() const
+{
+    const TfrmStockChart *frame = ActiveFrame();
+    return frame ? frame->Symbol : std::string();
+}
+
+int TKvChartXMng::ActiveDigits() const
+{
+    const TfrmStockChart *frame = ActiveFrame();
+    return frame && !frame->Symbol.empty() ? frame->Digits : 0;
+}
+
+void TKvChartXMng::SetCrossHairs(bool on)
+{
+    if (TfrmStockChart *frame = ActiveFrame())
+        frame->Chart->SetShowCursor(on);
+}
+
+void TKvChartXMng::ShowObjectList()
+{
+    if (TfrmStockChart *frame = ActiveFrame())
+        frame->ShowObjectList();
+}
+
+void TKvChartXMng::ZoomIn()
+{
+    if (TfrmStockChart *frame = ActiveFrame())
+        frame->ZoomIn();
+}
+
+void TKvChartXMng::ZoomOut()
+{
+    if (TfrmStockChart *frame = ActiveFrame())
+        frame->ZoomOut();
+}
+
+void TKvChartXMng::StartDrawTool(int toolCode, uint32_t colorref)
+{
+    if (TfrmStockChart *frame = ActiveFrame())
+        frame->Chart->BeginDrawTool(toolCode, colorref == 0 ? 0x00C0C0C0 : colorref);
+}
+
+void TKvChartXMng::SetBarStyle(int style)
+{
+    if (TfrmStockChart *frame = ActiveFrame())
+        frame->SetKStyle(style);
+}
+
+void TKvChartXMng::UpdateCloseButtons()
+{
+    const bool show = m_tabs->count() > 1;
+    QTabBar *bar = m_tabs->tabBar();
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        for (auto side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+            if (QWidget *button = bar->tabButton(i, side))
+                button->setVisible(show);
+        }
+    }
+}
+
+void TKvChartXMng::CloseTab(int index)
+{
+    if (m_tabs->count() <= 1)
+        return;
+    QWidget *page = m_tabs->widget(index);
+    m_tabs->removeTab(index);
+    delete page; // the frame, its chart and its container (closing its connection)
+    UpdateCloseButtons();
+}
+
+void TKvChartXMng::TabChanged()
+{
+    UpdateCloseButtons();
+    if (const TfrmStockChart *frame = ActiveFrame()) {
+        emit ChartActive(QStr(frame->DisplayName), frame->Period);
+        emit ActiveChartChanged();
+    }
+}
+
+} // namespace orv
