@@ -45,7 +45,7 @@ public:
     // Registers this dialog as the one that receives trade results (cleared on destruction).
     void RegisterAsTradeDialog();
 
-    TAppDM &DM() { return m_dm; }
+    TAppDM &DM() const { return m_dm; }
     TSYSResources *Res() const;
     TProducts &Products() const;
     TCustomerItem &Customer() const;

@@ -43,6 +43,12 @@ void TLostReplyWatch::Arm()
     m_lost = false;
 }
 
+void TLostReplyWatch::ArmLost()
+{
+    Arm();
+    m_lost = m_armed;
+}
+
 void TLostReplyWatch::Disarm()
 {
     if (!m_armed)

@@ -24,6 +24,9 @@ public:
     ~TLostReplyWatch() override;
 
     void Arm();
+    // Arms after a request already failed for want of a link: the outcome is unknown from now
+    // until the next reconnect.
+    void ArmLost();
     void Disarm();
     bool Armed() const { return m_armed; }
     // The link dropped while armed and has not been restored yet.

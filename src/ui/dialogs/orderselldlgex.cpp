@@ -1,0 +1,610 @@
+#include "ui/dialogs/orderselldlgex.h"
+
+#include "app/appdm.h"
+#include "app/orderrules.h"
+#include "core/numberformat.h"
+#include "model/companyitem.h"
+#include "model/custbills.h"
+#include "model/customeritem.h"
+#include "model/modelutil.h"
+#include "model/producthelpers.h"
+#include "model/products.h"
+#include "model/tickrecord.h"
+#include "net/clienttrading.h"
+#include "ui/dialogs/dlgparts.h"
+#include "ui/dialogs/lostreplywatch.h"
+#include "ui/dialogs/pricepanel.h"
+#include "ui/dialogs/qtychoicelist.h"
+#include "ui/kit/uikit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+QLabel *Caption(QWidget *parent, const char *name, const char *text, QWidget *buddy = nullptr)
+{
+    QLabel *l = NamedLabel(parent, name, text);
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+
+QComboBox *SideList(QWidget *parent, const char *name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEnabled(false); // shows the side; the side of a position does not change
+    return c;
+}
+
+} // namespace
+
+TfrmOrderSellDlgEx::TfrmOrderSellDlgEx(TAppDM &dm, QWidget *parent)
+    : TfrmBaseDlgEx(dm, parent, "TfrmOrderSellDlgEx"),
+      m_watch(std::make_unique<TLostReplyWatch>(dm))
+{
+    setModal(true);
+    auto *top = new QFrame(this);
+    top->setAutoFillBackground(true);
+    QPalette tp = top->palette();
+    tp.setColor(QPalette::Window, BgrColor(0xF0E6DC));
+    top->setPalette(tp);
+    auto *icon = new QLabel(top);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
+    m_ui.productName = ValueLabel(top, "lbProductName");
+    m_ui.productName->setFont(UiFont(QStringLiteral("Tahoma"), 11, true));
+    auto *topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(8, 4, 8, 4);
+    topRow->addWidget(icon);
+    topRow->addWidget(m_ui.productName, 1);
+
+    m_ui.pages = new QTabWidget(this);
+    m_ui.pages->setObjectName(QStringLiteral("pcMain"));
+    const char *names[] = {"tsModify", "tsClose", "tsWait", "tsOk", "tsError"};
+    const char *captions[] = {"委托平仓", "市价平仓", "等待", "确定", "错误"};
+    for (int i = 0; i < 5; ++i) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(names[i]));
+        m_ui.pages->addTab(page, FormText(names[i], captions[i]));
+    }
+    BuildModifyPage(m_ui.pages->widget(pgModify));
+    BuildClosePage(m_ui.pages->widget(pgClose));
+    BuildStatusPages();
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 6);
+    box->addWidget(top);
+    box->addWidget(m_ui.pages, 1);
+
+    m_watch->OnLost = [this] { LinkLost(); };
+    m_watch->OnRestored = [this](bool ok) { LinkRestored(ok); };
+    Created();
+    StartTickTimer();
+}
+
+TfrmOrderSellDlgEx::~TfrmOrderSellDlgEx() = default;
+
+void TfrmOrderSellDlgEx::BuildModifyPage(QWidget *page)
+{
+    m_ui.billId = ReadOnlyEdit(page, "edBillId");
+    m_ui.side = SideList(page, "cbSide");
+    m_ui.qty = new QComboBox(page);
+    m_ui.qty->setObjectName(QStringLiteral("cbQty"));
+    m_ui.openPrice = ReadOnlyEdit(page, "edOpenPrice");
+    m_ui.current = ReadOnlyEdit(page, "edCurrent");
+    m_ui.stopCheck = NamedCheck(page, "chkStop", "止损");
+    m_ui.stop = PriceSpin(page, "edStop");
+    m_ui.stopHint = ValueLabel(page, "lbStopHint");
+    m_ui.limitCheck = NamedCheck(page, "chkLimit", "止盈");
+    m_ui.limit = PriceSpin(page, "edLimit");
+    m_ui.limitHint = ValueLabel(page, "lbLimitHint");
+    m_ui.account = ValueLabel(page, "lbAccount");
+    m_ui.status = ValueLabel(page, "lbStatus");
+    m_ui.status->setWordWrap(true);
+    m_ui.submit = NamedButton(page, "btnSubmit", "提交");
+    m_ui.cancel = NamedButton(page, "btnCancel", "取消");
+
+    auto *g = new QGridLayout;
+    int r = 0;
+    g->addWidget(Caption(page, "lbBillId", "订单号:"), r, 0);
+    g->addWidget(m_ui.billId, r++, 1);
+    g->addWidget(Caption(page, "lbSide", "类型:"), r, 0);
+    g->addWidget(m_ui.side, r++, 1);
+    g->addWidget(Caption(page, "lbQty", "开仓数量:", m_ui.qty), r, 0);
+    g->addWidget(m_ui.qty, r++, 1);
+    g->addWidget(Caption(page, "lbOpenPrice", "开仓价格:"), r, 0);
+    g->addWidget(m_ui.openPrice, r++, 1);
+    g->addWidget(Caption(page, "lbCurrent", "当前价格"), r, 0);
+    g->addWidget(m_ui.current, r++, 1);
+    g->addWidget(m_ui.stopCheck, r, 0);
+    g->addWidget(m_ui.stop, r, 1);
+    g->addWidget(m_ui.stopHint, r++, 2);
+    g->addWidget(m_ui.limitCheck, r, 0);
+    g->addWidget(m_ui.limit, r, 1);
+    g->addWidget(m_ui.limitHint, r++, 2);
+    g->addWidget(Caption(page, "lbAccountCap", "账号:"), r, 0);
+    g->addWidget(m_ui.account, r++, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ui.submit);
+    buttons->addWidget(m_ui.cancel);
+    auto *v = new QVBoxLayout(page);
+    v->addLayout(g);
+    v->addWidget(m_ui.status);
+    v->addStretch();
+    v->addLayout(buttons);
+
+    m_ui.stop->setEnabled(false);
+    m_ui.limit->setEnabled(false);
+    connect(m_ui.stopCheck, &QCheckBox::toggled, this, [this](bool on) { CheckToggled(true, on); });
+    connect(m_ui.limitCheck, &QCheckBox::toggled, this,
+            [this](bool on) { CheckToggled(false, on); });
+    connect(m_ui.qty, &QComboBox::currentIndexChanged, this, [this] { UpdateAmount(); });
+    connect(m_ui.submit, &QPushButton::clicked, this, &TfrmOrderSellDlgEx::SubmitModify);
+    connect(m_ui.cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmOrderSellDlgEx::BuildClosePage(QWidget *page)
+{
+    m_ui.closeBillId = ReadOnlyEdit(page, "edCloseBillId");
+    m_ui.closeSide = SideList(page, "cbCloseSide");
+    m_ui.closeQty = new QComboBox(page);
+    m_ui.closeQty->setObjectName(QStringLiteral("cbCloseQty"));
+    m_ui.amount = ReadOnlyEdit(page, "edAmount");
+    m_ui.closeOpenPrice = ReadOnlyEdit(page, "edCloseOpenPrice");
+    m_ui.profit = ReadOnlyEdit(page, "edProfit");
+    m_ui.closeAccount = ValueLabel(page, "lbCloseAccount");
+    m_ui.closePanel = new TPricePanel(page);
+    m_ui.closePanel->setObjectName(QStringLiteral("pnlClose"));
+
+    auto *g = new QGridLayout;
+    int r = 0;
+    g->addWidget(Caption(page, "lbCloseBillId", "订单号:"), r, 0);
+    g->addWidget(m_ui.closeBillId, r++, 1);
+    g->addWidget(Caption(page, "lbCloseSide", "类型:"), r, 0);
+    g->addWidget(m_ui.closeSide, r++, 1);
+    g->addWidget(Caption(page, "lbCloseQty", "平仓数量：", m_ui.closeQty), r, 0);
+    g->addWidget(m_ui.closeQty, r++, 1);
+    g->addWidget(Caption(page, "lbAmount", "合约数："), r, 0);
+    g->addWidget(m_ui.amount, r++, 1);
+    g->addWidget(Caption(page, "lbCloseOpenPrice", "开仓价格:"), r, 0);
+    g->addWidget(m_ui.closeOpenPrice, r++, 1);
+    g->addWidget(Caption(page, "lbProfit", "浮动盈亏:"), r, 0);
+    g->addWidget(m_ui.profit, r++, 1);
+    g->addWidget(Caption(page, "lbCloseAccountCap", "账号:"), r, 0);
+    g->addWidget(m_ui.closeAccount, r++, 1);
+    auto *h = new QHBoxLayout(page);
+    h->addLayout(g, 3);
+    h->addWidget(m_ui.closePanel, 2, Qt::AlignVCenter);
+
+    connect(m_ui.closeQty, &QComboBox::currentIndexChanged, this, [this] { UpdateAmount(); });
+    connect(m_ui.closePanel, &TPricePanel::clicked, this, &TfrmOrderSellDlgEx::SubmitClose);
+}
+
+void TfrmOrderSellDlgEx::BuildStatusPages()
+{
+    QWidget *wait = m_ui.pages->widget(pgWait);
+    m_ui.waitTitle = NamedLabel(wait, "lbWaitTitle", "请等待,订单正在处理...");
+    m_ui.waitTitle->setFont(UiFont(QStringLiteral("Tahoma"), 10, true));
+    m_ui.waitText = NamedLabel(wait, "lbWaitText", "请等待系统回应,可能需要等一会");
+    m_ui.waitText->setWordWrap(true);
+    m_ui.cancelWait = NamedButton(wait, "btnCancelWait", "取消操作");
+    auto *wv = new QVBoxLayout(wait);
+    wv->addStretch();
+    wv->addWidget(m_ui.waitTitle, 0, Qt::AlignHCenter);
+    wv->addWidget(m_ui.waitText, 0, Qt::AlignHCenter);
+    wv->addStretch();
+    wv->addWidget(m_ui.cancelWait, 0, Qt::AlignHCenter);
+    connect(m_ui.cancelWait, &QPushButton::clicked, this, &TfrmOrderSellDlgEx::CancelWaiting);
+
+    QWidget *ok = m_ui.pages->widget(pgOk);
+    m_ui.okText = ValueLabel(ok, "lbOkText");
+    m_ui.okText->setWordWrap(true);
+    m_ui.okText->setAlignment(Qt::AlignCenter);
+    m_ui.okOk = NamedButton(ok, "btnOk", "确定");
+    auto *ov = new QVBoxLayout(ok);
+    ov->addStretch();
+    ov->addWidget(m_ui.okText);
+    ov->addStretch();
+    ov->addWidget(m_ui.okOk, 0, Qt::AlignHCenter);
+    connect(m_ui.okOk, &QPushButton::clicked, this, &QDialog::accept);
+
+    QWidget *err = m_ui.pages->widget(pgError);
+    m_ui.errorText = ValueLabel(err, "lbErrorText");
+    m_ui.errorText->setWordWrap(true);
+    m_ui.errorText->setAlignment(Qt::AlignCenter);
+    m_ui.errorOk = NamedButton(err, "btnErrorOk", "确定");
+    auto *ev = new QVBoxLayout(err);
+    ev->addStretch();
+    ev->addWidget(m_ui.errorText);
+    ev->addStretch();
+    ev->addWidget(m_ui.errorOk, 0, Qt::AlignHCenter);
+    connect(m_ui.errorOk, &QPushButton::clicked, this, [this] { ShowPage(pgClose); });
+}
+
+bool TfrmOrderSellDlgEx::Position(TCustBillItem &out) const
+{
+    TCustBillItem *b = nullptr;
+    TCollectionEx::LockGuard guard(*DM().Bills);
+    if (m_billId.empty() || !DM().Bills->FindBill(m_billId, b))
+        return false;
+    out = *b;
+    return true;
+}
+
+TProductItem *TfrmOrderSellDlgEx::Product() const
+{
+    TProductItem *p = nullptr;
+    if (m_symbol.empty() || !Products().FindProduct(m_symbol, p))
+        return nullptr;
+    return p;
+}
+
+bool TfrmOrderSellDlgEx::Prepare(const std::string &billId, bool closePage)
+{
+    setWindowTitle(TfrmBaseDlgEx::Fill(FormText("Caption", "Order # %s"), {QStr(billId)}));
+    if (!FillFromBill(billId))
+        return false;
+    ShowPage(closePage ? pgClose : pgModify);
+    return true;
+}
+
+bool TfrmOrderSellDlgEx::ExecuteClose(const std::string &billId)
+{
+    RegisterAsTradeDialog();
+    if (!Prepare(billId, true))
+        return false;
+    return exec() == QDialog::Accepted;
+}
+
+bool TfrmOrderSellDlgEx::ExecuteModify(const std::string &billId)
+{
+    if (!Prepare(billId, false))
+        return false;
+    return exec() == QDialog::Accepted;
+}
+
+bool TfrmOrderSellDlgEx::FillFromBill(const std::string &billId)
+{
+    m_billId = billId;
+    TCustBillItem pos;
+    if (!Position(pos))
+        return false;
+    m_symbol = pos.Symbol;
+    const TProductItem *p = Product();
+    if (!p)
+        return false;
+    // 1. The product.
+    m_ui.productName->setText(QStr(p->sName));
+    const QString fromPrice = FormText("HintFromPrice", "距离当前价格 ");
+    m_ui.stopHint->setText(fromPrice + QStr(FormatPrice(p->Digit, p->StopPips * p->dUnit, true)));
+    m_ui.limitHint->setText(fromPrice + QStr(FormatPrice(p->Digit, p->LimitPips * p->dUnit, true)));
+    // 2. Account, bill id, floating result, side.
+    for (QLabel *l : {m_ui.account, m_ui.closeAccount})
+        l->setText(QStr(pos.CustId));
+    for (QLineEdit *e : {m_ui.billId, m_ui.closeBillId})
+        e->setText(QStr(pos.BillId));
+    m_ui.profit->setText(QStr(FormatPrice(2, pos.MTMpl, false)));
+    for (QComboBox *c : {m_ui.side, m_ui.closeSide}) {
+        c->clear();
+        c->addItem(Text("Sell", "卖出"));
+        c->addItem(Text("Buy", "买入"));
+        c->setCurrentIndex(pos.itype == 0 ? 0 : 1);
+    }
+    // 3. The quantity lists up to what is still open.
+    const double factor = UnitFactor(Customer());
+    const int open = pos.Qty - pos.CloseQty;
+    const std::string companyList = DM().Company ? DM().Company->QtyList : std::string();
+    const std::vector<double> values = QtyChoiceValues(companyList, open);
+    FillQtyCombo(m_ui.qty, values, factor, open * factor);
+    FillQtyCombo(m_ui.closeQty, values, factor, open * factor);
+    // 4. Amount and open price.
+    m_ui.amount->setText(QStr(FormatNumber(0, pos.Amount - pos.CloseAmount, false)));
+    for (QLineEdit *e : {m_ui.openPrice, m_ui.closeOpenPrice})
+        e->setText(QStr(FormatPrice(p->Digit, pos.OpenPrice, false)));
+    // 5. Stop and limit (a ticked box enables its field).
+    const double huge = 1e9;
+    SetPriceSpin(m_ui.stop, p->Digit, 1.0, 0, pos.Stop);
+    SetPriceSpin(m_ui.limit, p->Digit, 1.0, 0, pos.Limit);
+    m_ui.stop->setMaximum(huge);
+    m_ui.limit->setMaximum(huge);
+    m_ui.stopCheck->setChecked(pos.Stop != 0);
+    m_ui.limitCheck->setChecked(pos.Limit != 0);
+    m_ui.stop->setEnabled(pos.Stop != 0);
+    m_ui.limit->setEnabled(pos.Limit != 0);
+    // 6. The close price, in the colours of the position's side.
+    if (pos.itype != 0)
+        m_ui.closePanel->SetColours(QColor(0x4A, 0xB9, 0x02), QColor(0xBD, 0x94, 0x03));
+    else
+        m_ui.closePanel->SetColours(QColor(0xFF, 0x0B, 0x00), QColor(0xCB, 0x21, 0x4E));
+    m_ui.closePanel->SetTitle(FormText("ClosePrice", "平仓价"));
+    ShowClosePrice();
+    return true;
+}
+
+void TfrmOrderSellDlgEx::ShowClosePrice()
+{
+    const TProductItem *p = Product();
+    TCustBillItem pos;
+    if (!p || !Position(pos))
+        return;
+    const double price = ClosingPrice(*p, pos.itype != 0);
+    const QString text = QStr(FormatNumber(p->Digit, price, false));
+    m_ui.current->setText(text);
+    m_ui.closePanel->SetPrice(text, p->Digit);
+    m_ui.profit->setText(QStr(FormatPrice(2, pos.MTMpl, false)));
+}
+
+void TfrmOrderSellDlgEx::DoTick(const TTickRecord &tick)
+{
+    (void)tick;
+    ShowClosePrice();
+}
+
+void TfrmOrderSellDlgEx::UpdateAmount()
+{
+    const TProductItem *p = Product();
+    double lots = 0;
+    if (!p || !ChosenLots(m_ui.closeQty, lots))
+        return;
+    m_ui.amount->setText(QStr(FormatNumber(0, std::round(lots * p->DAmount), false)));
+}
+
+void TfrmOrderSellDlgEx::CheckToggled(bool stop, bool on)
+{
+    QDoubleSpinBox *field = stop ? m_ui.stop : m_ui.limit;
+    field->setEnabled(on);
+    const TProductItem *p = Product();
+    TCustBillItem pos;
+    if (!on || field->value() != 0 || !p || !Position(pos))
+        return;
+    const double point = std::pow(10.0, -p->Digit);
+    double v = 0;
+    if (pos.itype != 0)
+        v = stop ? p->Bid - point * p->StopPips : p->Bid + point * p->LimitPips;
+    else
+        v = stop ? p->Ask + point * p->StopPips : p->Ask - point * p->LimitPips;
+    field->setValue(RoundToDecimals(v, p->Digit));
+}
+
+void TfrmOrderSellDlgEx::ShowPage(int page)
+{
+    for (int i = 0; i < m_ui.pages->count(); ++i) {
+        const bool visible = page <= pgClose ? i <= pgClose : i == page;
+        m_ui.pages->setTabVisible(i, visible);
+    }
+    m_ui.pages->setCurrentIndex(page);
+    m_ui.submit->setDefault(page == pgModify);
+    m_ui.okOk->setDefault(page == pgOk);
+    m_ui.errorOk->setDefault(page == pgError);
+    QWidget *focus = page == pgModify  ? static_cast<QWidget *>(m_ui.qty)
+                     : page == pgClose ? static_cast<QWidget *>(m_ui.closeQty)
+                     : page == pgWait  ? static_cast<QWidget *>(m_ui.cancelWait)
+                     : page == pgOk    ? static_cast<QWidget *>(m_ui.okOk)
+                                       : static_cast<QWidget *>(m_ui.errorOk);
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
+int TfrmOrderSellDlgEx::CurrentPage() const
+{
+    return m_ui.pages->currentIndex();
+}
+
+bool TfrmOrderSellDlgEx::CanClose() const
+{
+    return CurrentPage() != pgWait;
+}
+
+void TfrmOrderSellDlgEx::CloseRefused()
+{
+    CancelWaiting();
+}
+
+void TfrmOrderSellDlgEx::CancelWaiting()
+{
+    if (ConfirmBox(this, FormText("CancelWaitQuestion",
+                                  "无法取消您的操作,系统已经接受你的请求,\n关闭这个窗口,"
+                                  "并不会影响订单的执行")))
+        done(QDialog::Rejected);
+}
+
+void TfrmOrderSellDlgEx::SubmitClose()
+{
+    Unmark(m_ui.closeQty, nullptr);
+    TCustBillItem pos;
+    if (!Position(pos)) {
+        InfoBox(this, FormText("PositionGone", "这个持仓已经不存在(可能已经平仓)."));
+        return;
+    }
+    double lots = 0;
+    std::string error;
+    if (!ChosenLots(m_ui.closeQty, lots) ||
+        !BuildCloseOrder(pos, Customer(), lots, m_close, error)) {
+        MarkInvalid(m_ui.closeQty, m_ui.closeQty);
+        return;
+    }
+    m_openQtyBefore = pos.Qty - pos.CloseQty;
+    m_positionAmount = pos.Amount;
+    m_watch->Arm();
+    std::string err;
+    if (!Trading().CloseOrder(m_close, err)) {
+        m_watch->Disarm();
+        m_ui.errorText->setText(QStr(err));
+        ShowPage(pgError);
+        return;
+    }
+    m_waiting = true;
+    m_ui.waitTitle->setText(FormText("lbWaitTitle", "请等待,订单正在处理..."));
+    m_ui.waitText->setText(FormText("lbWaitText", "请等待系统回应,可能需要等一会"));
+    ShowPage(pgWait);
+}
+
+void TfrmOrderSellDlgEx::DoOrderResult(const TTradeResult &result)
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    m_watch->Disarm();
+    if (!result.Done()) {
+        m_ui.errorText->setText(
+            QStr(Trading().CodeText(result.MsgCode, GbkLit("交易发生未知错误."))));
+        ShowPage(pgError);
+        return;
+    }
+    // The position as it was opened: its side, lots and open price.
+    const bool buy = m_close.itype == 0; // the closing order runs against the position
+    const double closeLots = Products().AmountToLots(m_symbol, m_close.Amount);
+    const double openLots = Products().AmountToLots(m_symbol, m_positionAmount);
+    const double openPrice = m_close.OpenPrice; // copied from the position
+    m_ui.okText->setText(TfrmBaseDlgEx::Fill(
+        FormText("CloseDone", "%s #%s \n%s %s %s 于价位: %s 成功\n平仓 %s 于价位 %s"),
+        {FormText("MarketOrder", "市价订单"), QStr(result.BillId),
+         buy ? Text("Buy", "买入") : Text("Sell", "卖出"), QStr(FormatNumber(2, openLots, true)),
+         QStr(Products().DisplayName(m_symbol)), Shortest(openPrice),
+         QStr(FormatNumber(2, closeLots, true)), Shortest(result.Price)}));
+    ShowPage(pgOk);
+}
+
+void TfrmOrderSellDlgEx::SubmitModify()
+{
+    Unmark(m_ui.stopCheck, m_ui.stop);
+    Unmark(m_ui.limitCheck, m_ui.limit);
+    TCustBillItem pos;
+    const TProductItem *p = Product();
+    if (!Position(pos) || !p) {
+        InfoBox(this, FormText("PositionGone", "这个持仓已经不存在(可能已经平仓)."));
+        return;
+    }
+    const double stop = m_ui.stopCheck->isChecked() ? m_ui.stop->value() : 0;
+    const double limit = m_ui.limitCheck->isChecked() ? m_ui.limit->value() : 0;
+    if (stop == pos.Stop && limit == pos.Limit) {
+        done(QDialog::Rejected); // nothing changed, nothing to send
+        return;
+    }
+    // The values that would be sent are checked (a cleared box sends 0, which needs no check).
+    TPriceRuleFailure failure;
+    if (!CheckPositionStopLimit(*p, pos, stop, limit, failure)) {
+        if (failure.field == "stop")
+            MarkInvalid(m_ui.stopCheck, m_ui.stop);
+        else
+            MarkInvalid(m_ui.limitCheck, m_ui.limit);
+        return;
+    }
+    TCustBillItem changed = pos;
+    changed.Stop = stop;
+    changed.Limit = limit;
+    std::string err;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = Trading().ModifyOrder(changed, err);
+    const int code = Trading().LastCode();
+    QApplication::restoreOverrideCursor();
+    if (ok) {
+        accept();
+        return;
+    }
+    if (code != kResNoConnection) {
+        InfoBox(this, QStr(err));
+        return;
+    }
+    // The request may have reached the server before the link failed: the outcome is unknown
+    // until the server's lists are read again.
+    m_modifying = true;
+    m_ui.submit->setEnabled(false);
+    if (Trading().IsConnected()) {
+        LinkRestored(TLostReplyWatch::RefreshBills(DM()));
+        return;
+    }
+    m_watch->ArmLost();
+    LinkLost();
+}
+
+void TfrmOrderSellDlgEx::LinkLost()
+{
+    if (m_waiting) {
+        m_ui.waitTitle->setText(FormText("OutcomeUnknown", "连接中断,订单结果未知"));
+        m_ui.waitText->setText(FormText("OutcomeUnknownText",
+                                        "服务器可能已经执行了这个订单。重新连接并登录后,"
+                                        "这里将显示服务器上的订单。"));
+    } else if (m_modifying) {
+        m_ui.status->setText(FormText("ModifyUnknown", "连接中断,修改结果未知。重新连接并登录后,"
+                                                       "这里将显示服务器上的止损和止盈。"));
+    }
+}
+
+void TfrmOrderSellDlgEx::LinkRestored(bool refreshed)
+{
+    if (!refreshed) {
+        const QString t = FormText("OutcomeRefreshFailed", "已重新连接,但无法读取账户的订单。"
+                                                           "请在持仓和委托列表中查看这个订单。");
+        (m_waiting ? m_ui.waitText : m_ui.status)->setText(t);
+        if (m_modifying && !m_watch->Armed())
+            m_watch->ArmLost(); // try again after the next reconnect
+        return;
+    }
+    m_watch->Disarm();
+    if (m_modifying) {
+        m_modifying = false;
+        m_ui.submit->setEnabled(true);
+        ShowServerStopLimit();
+        return;
+    }
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    TCustBillItem pos;
+    const bool still = Position(pos);
+    const int openNow = still ? pos.Qty - pos.CloseQty : 0;
+    if (openNow < m_openQtyBefore) {
+        m_ui.okText->setText(
+            still ? TfrmBaseDlgEx::Fill(
+                        FormText("OutcomeClosedPart", "连接曾经中断。重新登录后,服务器上这个持仓"
+                                                      "已经部分平仓,还剩 %s 手。"),
+                        {QStr(FormatNumber(
+                            2, Products().AmountToLots(m_symbol, pos.Amount - pos.CloseAmount),
+                            true))})
+                  : FormText("OutcomeClosed", "连接曾经中断。重新登录后,服务器上这个持仓"
+                                              "已经平仓。"));
+        ShowPage(pgOk);
+        return;
+    }
+    m_ui.errorText->setText(FormText("OutcomeNotClosed", "连接曾经中断。重新登录后,服务器上"
+                                                         "这个持仓没有平仓:平仓没有执行。"));
+    ShowPage(pgError);
+}
+
+void TfrmOrderSellDlgEx::ShowServerStopLimit()
+{
+    TCustBillItem pos;
+    const TProductItem *p = Product();
+    if (!Position(pos) || !p) {
+        m_ui.status->setText(FormText("ModifyGone", "连接曾经中断。重新登录后,服务器上已经"
+                                                    "没有这个持仓了。"));
+        m_ui.submit->setEnabled(false);
+        return;
+    }
+    m_ui.stop->setValue(pos.Stop);
+    m_ui.limit->setValue(pos.Limit);
+    m_ui.stopCheck->setChecked(pos.Stop != 0);
+    m_ui.limitCheck->setChecked(pos.Limit != 0);
+    m_ui.status->setText(TfrmBaseDlgEx::Fill(FormText("ModifyServerHolds",
+                                                      "连接曾经中断。重新登录后,服务器上这个持仓的"
+                                                      "止损为 %s,止盈为 %s。"),
+                                             {QStr(FormatPrice(p->Digit, pos.Stop, false)),
+                                              QStr(FormatPrice(p->Digit, pos.Limit, false))}));
+}
+
+} // namespace orv
