@@ -42,6 +42,7 @@ public:
         int Width = 64;
         Qt::Alignment Align = Qt::AlignLeft | Qt::AlignVCenter;
         bool IsFlicker = false;
+        Qt::Alignment HeaderAlign = Qt::AlignLeft | Qt::AlignVCenter;
         int MinWidth = 0;
     };
 

@@ -4,8 +4,10 @@
 
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orv {
@@ -25,6 +27,7 @@ public:
     static constexpr int kTileStepX = 199;
     static constexpr int kTileStepY = 113;
     static constexpr int kTileMargin = 3;
+    static constexpr int kRepaintMs = 33;
 
     explicit TKvRatePanel(QWidget *parent = nullptr);
     ~TKvRatePanel() override;
@@ -73,10 +76,15 @@ protected:
 
 private:
     void ClearTiles();
+    void FlushRepaints();
 
     TSYSResources *m_res = nullptr;
     TProducts *m_products = nullptr;
     std::vector<TKvTickControl *> m_tiles; // children of the inner widget
+    std::unordered_map<std::string, int> m_index; // upper-case symbol -> tile
+    std::vector<char> m_dirty;                    // per tile: a repaint is due
+    std::vector<int> m_dirtyList;
+    QTimer m_repaint;
     QWidget *m_inner;
     QString m_selectedSymbol;
     bool m_grouping = true;

@@ -34,7 +34,7 @@ public:
     std::string Symbol() const;
     // Name, labels, digits, prices (bid as high and low), tradable flag from the product.
     void LoadFromProduct();
-    // Copies the tick; the tile repaints within the panel's repaint period.
+    // Copies the tick; the panel repaints the tile within its repaint period.
     void SetTick(const TTickRecord &tick);
     const TTickRecord &Tick() const { return m_tick; }
     bool Tradable() const { return m_tradable; }
@@ -62,7 +62,6 @@ private:
     int m_digits = 0;
     TTickRecord m_tick;
     bool m_tradable = false;
-    bool m_repaintPending = false;
     QColor m_background{0, 0, 0};
     QColor m_frame{255, 0, 255};
     QColor m_text{255, 255, 255};
