@@ -50,4 +50,13 @@ struct TPaneGeometry
     }
 };
 
+// Clock time of a slot of the intraday window: slots 0-120 are 09:30-11:30, 121-240 are
+// 13:01-15:00.
+inline void IntradaySlotClock(int slot, int &hour, int &minute)
+{
+    const int h = slot < 121 ? 0 : 1;
+    hour = (slot - 150 * h + 30) / 60 + 4 * h + 9;
+    minute = (slot - 150 * h + 30) % 60;
+}
+
 } // namespace orv

@@ -723,9 +723,8 @@ void TPaneRenderer::DrawCursor(TGS &gs, QPainter &p, int cursorMode, int cursorA
         const int s = g.BarAt(cx, true);
         if (s < 0 || s >= 241)
             return;
-        const int h = s < 121 ? 0 : 1;
-        const int hour = (s - 150 * h + 30) / 60 + 4 * h + 9;
-        const int minute = (s - 150 * h + 30) % 60;
+        int hour = 0, minute = 0;
+        IntradaySlotClock(s, hour, minute);
         std::snprintf(buf, sizeof buf, "%.02d:%.02d", hour, minute);
         text = QString::fromLatin1(buf);
         const int half = fm.horizontalAdvance(QStringLiteral("88:88")) / 2 + 3;
