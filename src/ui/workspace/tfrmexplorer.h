@@ -88,6 +88,20 @@ public:
     TKvAccountInfoGrid *AccountGrid() const { return m_accountGrid; }
     QAction *Action(const QString &objectName) const;
     QTabWidget *BottomTabs() const { return m_tabs; }
+    QToolButton *SellButton() const { return btnSell; }
+    QToolButton *BuyButton() const { return btnBuy; }
+    QLabel *CustInfoLabel() const { return lblCustInfo; }
+    QLabel *ChartHintLabel() const { return lblChartKHint; }
+    QComboBox *ListKindBox() const { return cmbProListType; }
+    QSplitter *QuoteSplitter() const { return m_hsplit; }
+    // The history range pickers: start date and time, end date and time.
+    QDateEdit *HistFromDate() const { return m_histFromDate; }
+    QTimeEdit *HistFromTime() const { return m_histFromTime; }
+    QDateEdit *HistToDate() const { return m_histToDate; }
+    QTimeEdit *HistToTime() const { return m_histToTime; }
+    bool StartupDone() const { return m_startupDone; }
+    // Pushes the coalesced view updates (summary line, Sell/Buy captions) at once.
+    void FlushViews();
     TTickUpdateObserver *TickObserver() const { return m_observer.get(); }
 
 signals:
@@ -110,17 +124,19 @@ private:
     void ApplyTradePermission();
     void UpdateTitle();
     void UpdateSummaryLine();
-    void UpdateTradeButtons(double bid, double ask, int digits);
     void FetchSideTexts();
+    void ScheduleViews();
     void OnListKindChanged(int index);
     void OnBarHint(double open, double high, double low, double close, qint64 time);
     void OnForcedLogout();
     void OnMailsChanged();
-    void RunBankPay();
-    void RunBankCustody();
-    void OpenUrlForCustomer(const std::string &url, bool browser);
-    void StartTool(const QStringList &candidates, const QString &what);
-    void OpenAccountDialog(const char *which);
+    void RunBankStep(int which);
+    void StartTool(int tool);
+    void NotAvailable(const QString &what);
+    void ShowNewestMail();
+    void ShowAbout();
+    QAction *MakeAction(const char *name, const char *caption, const char *hint = nullptr);
+    // Language text of `key` in the empty section, `defUtf8` without an entry.
     QString Res(const char *key, const char *defUtf8) const;
 
     TAppDM &m_dm;
@@ -160,9 +176,16 @@ private:
     QActionGroup *m_periodGroup = nullptr;
     QActionGroup *m_barStyleGroup = nullptr;
 
+    QTimer *m_viewTimer = nullptr; // coalesces view updates of fast tick bursts
+    QWidget *m_mailBox = nullptr;
+
     QString m_sellText;
     QString m_buyText;
     bool m_sideTextsFetched = false;
+    bool m_summaryDirty = false;
+    bool m_buttonsDirty = false;
+    double m_btnBid = 0, m_btnAsk = 0;
+    int m_btnDigits = 0;
     bool m_noConfirm = false;
     bool m_startupDone = false;
 };

@@ -1,0 +1,571 @@
+// The main window's behaviour: grids and chart panel creation, the trading-service
+// notifications, ticks, gestures and the start-up finish. The layout, actions and menus are
+// in tfrmexplorer.cpp.
+
+#include "ui/workspace/tfrmexplorer.h"
+
+#include "app/appdm.h"
+#include "app/clientconfig.h"
+#include "app/softdistribution.h"
+#include "app/sysresources.h"
+#include "core/datetime.h"
+#include "core/debuglog.h"
+#include "model/custbills.h"
+#include "model/custhistorys.h"
+#include "model/customeritem.h"
+#include "model/mailitem.h"
+#include "model/mails.h"
+#include "model/products.h"
+#include "model/sysparams.h"
+#include "model/tickcontainer.h"
+#include "model/tickupdateobserver.h"
+#include "net/clienttrading.h"
+#include "ui/dialogs/orderdialogs.h"
+#include "ui/grids/kvaccountinfogrid.h"
+#include "ui/grids/kvhistordergrid.h"
+#include "ui/grids/kvordergrids.h"
+#include "ui/grids/kvpendordergrids.h"
+#include "ui/grids/kvrategrid.h"
+#include "ui/grids/kvratepanel.h"
+#include "ui/kit/uikit.h"
+#include "ui/workspace/bankmenus.h"
+#include "ui/workspace/desktoptools.h"
+#include "ui/workspace/explorertexts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+namespace orv {
+
+namespace {
+
+bool SameSymbol(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (std::tolower(x) != std::tolower(y))
+            return false;
+    }
+    return true;
+}
+
+void Fill(QWidget *host, QWidget *child)
+{
+    host->layout()->addWidget(child);
+}
+
+} // namespace
+
+void TfrmExplorer::CreateGrids()
+{
+    TSYSResources *res = m_dm.Resources.get();
+    TProducts *products = m_dm.Products.get();
+    const bool trade = TradeAllowed();
+
+    m_rateGrid = new TKvRateGrid(pnTickGrid);
+    m_rateGrid->setObjectName(QStringLiteral("RateGrid"));
+    m_rateGrid->ApplyStyle();
+    m_rateGrid->SetSYSResources(res);
+    m_rateGrid->SetPopupMenu(pmRate);
+    connect(m_rateGrid, &TKvRateGrid::OnSymbolSelected, this,
+            [this](const QString &s) { SelectedSymbol = s; });
+    if (trade)
+        connect(m_rateGrid, &TKvRateGrid::OnSymbolTrade, this,
+                [this](const QString &s, int side) { OpenNewOrder(s, side); });
+    connect(m_rateGrid, &TKvRateGrid::OnSymbolNewChart, this, &TfrmExplorer::OpenChart);
+    m_rateGrid->SetProducts(products);
+    m_rateGrid->SetupTitles();
+    Fill(pnTickGrid, m_rateGrid);
+
+    m_ratePanel = new TKvRatePanel(pnRatePanel);
+    m_ratePanel->setObjectName(QStringLiteral("RatePanel"));
+    m_ratePanel->SetSYSResources(res);
+    connect(m_ratePanel, &TKvRatePanel::OnSymbolSelected, this,
+            [this](const QString &s) { SelectedSymbol = s; });
+    if (trade)
+        connect(m_ratePanel, &TKvRatePanel::OnSymbolTrade, this,
+                [this](const QString &s, int side) { OpenNewOrder(s, side); });
+    m_ratePanel->SetProducts(products);
+    m_ratePanel->SetGrouping(false);
+    Fill(pnRatePanel, m_ratePanel);
+
+    QWidget *tab = m_tabs->widget(0);
+    m_orderGrid = new TKvOrderGridS(tab);
+    m_orderGrid->setObjectName(QStringLiteral("OrderGrid"));
+    m_orderGrid->ApplyStyle();
+    m_orderGrid->SetSYSResources(res);
+    m_orderGrid->SetProducts(products);
+    m_orderGrid->SetupTitles();
+    if (trade) {
+        connect(m_orderGrid, &TKvOrderGridS::OnBillCloseTradeEvent, this,
+                [this](const QString &id) {
+                    if (TradeAllowed())
+                        RunCloseDialog(this, m_dm, Gbk(id));
+                });
+        // The stop/limit kind is not passed on: the dialog shows both.
+        connect(m_orderGrid, &TKvOrderGridS::OnBillStopLimit, this, [this](const QString &id, int) {
+            if (TradeAllowed())
+                RunModifyStopLimitDialog(this, m_dm, Gbk(id));
+        });
+    }
+    connect(m_orderGrid, &TKvOrderGridS::OnBillSelected, this,
+            [this](const QString &id, const QString &) { SelectedBillId = id; });
+    m_orderGrid->SetBills(m_dm.Bills.get());
+    m_orderGrid->SetCustomer(m_dm.Customer.get());
+    m_orderGrid->SetPopupMenu(pmOrderGrid);
+    Fill(tab, m_orderGrid);
+
+    tab = m_tabs->widget(1);
+    m_pendGrid = new TKvPendOrderGridS(tab);
+    m_pendGrid->setObjectName(QStringLiteral("PendGrid"));
+    m_pendGrid->SetSYSResources(res);
+    m_pendGrid->SetProducts(products);
+    m_pendGrid->ApplyStyle();
+    m_pendGrid->SetupTitles();
+    if (trade)
+        connect(m_pendGrid, &TKvPendOrderGridS::OnBillPendViewEvent, this,
+                [this](const QString &id) {
+                    if (TradeAllowed())
+                        RunPendingDialog(this, m_dm, Gbk(id));
+                });
+    m_pendGrid->SetBills(m_dm.PendBills.get());
+    Fill(tab, m_pendGrid);
+
+    tab = m_tabs->widget(2);
+    m_histGrid = new TKvHistOrderGrid(tab);
+    m_histGrid->setObjectName(QStringLiteral("HistGrid"));
+    m_histGrid->SetSYSResources(res);
+    m_histGrid->ApplyStyle();
+    m_histGrid->SetProducts(products);
+    m_histGrid->SetHistorys(m_dm.Historys.get());
+    m_histGrid->SetupTitles();
+    Fill(tab, m_histGrid);
+
+    // The news tab stays an empty page until the news grid exists.
+
+    tab = m_tabs->widget(4);
+    m_accountGrid = new TKvAccountInfoGrid(tab);
+    m_accountGrid->setObjectName(QStringLiteral("AccountGrid"));
+    m_accountGrid->ApplyStyle();
+    m_accountGrid->SetCustomer(m_dm.Customer.get());
+    m_accountGrid->SetSYSResources(res);
+    m_accountGrid->SetupTitles();
+    Fill(tab, m_accountGrid);
+}
+
+void TfrmExplorer::CreateChartPanel(TChartPanelFactory &factory)
+{
+    TChartPanelSetup s;
+    const TClientConfig &cfg = *m_dm.Config;
+    s.TickCenterHost = cfg.TickCenter_Host;
+    s.TickCenterPort = cfg.TickCenter_Port;
+    s.ProxyType = cfg.ProxyIs;
+    s.ProxyHost = cfg.ProxyHost;
+    s.ProxyPort = cfg.ProxyPort;
+    s.ProxyUser = cfg.ProxyUser;
+    s.ProxyPassword = cfg.ProxyPassword;
+    s.ServerTimeZone = m_dm.SysParams ? m_dm.SysParams->ServerTimeZone() : 0;
+    s.Resources = m_dm.Resources.get();
+    s.TickContainer = m_dm.TickContainer.get();
+    s.TradeAllowed = TradeAllowed();
+    if (factory)
+        m_chart = factory(pnChart, s);
+    if (!m_chart)
+        m_chart = new TEmptyChartPanel(pnChart);
+    m_chart->setObjectName(QStringLiteral("ChartMng"));
+    pnChart->layout()->addWidget(m_chart);
+    if (s.TradeAllowed)
+        connect(m_chart, &TChartPanelBase::TradeRequest, this,
+                [this](const QString &symbol, int side) { OpenNewOrder(symbol, side); });
+    connect(m_chart, &TChartPanelBase::BarHint, this, &TfrmExplorer::OnBarHint);
+}
+
+void TfrmExplorer::WireTrading()
+{
+    TClientTrading &t = *m_dm.Trading;
+    t.OnCustomerChange = [this](TClientTrading *) {
+        UpdateTitle();
+        m_accountGrid->Fill();
+        UpdateSummaryLine();
+    };
+    t.OnProductsChange = [this](TClientTrading *) {
+        m_rateGrid->Rebuild();
+        m_ratePanel->Rebuild(); // the tiles point at the replaced products as well
+    };
+    t.OnBillsChange = [this](TClientTrading *) {
+        m_orderGrid->Rebuild();
+        UpdateSummaryLine();
+    };
+    t.OnPendBillsChange = [this](TClientTrading *) { m_pendGrid->Rebuild(); };
+    t.OnHistoryChange = [this](TClientTrading *) { m_histGrid->Rebuild(); };
+    t.OnMailsChange = [this](TClientTrading *) { OnMailsChanged(); };
+    t.OnForcedLogout = [this] { OnForcedLogout(); };
+}
+
+void TfrmExplorer::ApplyTradePermission()
+{
+    const bool trade = TradeAllowed();
+    for (const char *name : {"actTrade_New", "actTradePend_New", "actTrade_Close", "actTrade_Sell",
+                             "actTrade_Buy", "actTrade_StopLimitDel"})
+        Action(QString::fromLatin1(name))->setEnabled(trade);
+    if (m_dm.SysParams && m_dm.SysParams->GetBool("DisablePendBill", false))
+        Action(QStringLiteral("actTradePend_New"))->setEnabled(false);
+}
+
+QString TfrmExplorer::TitleText() const
+{
+    const TCustomerItem *c = m_dm.Customer.get();
+    if (!c)
+        return QStr(m_dm.Distribution->SoftName);
+    const QString kind = c->itype == 0 ? Res("PRACTICE", "模拟账户") : Res("LIVE", "真实账户");
+    return ExplorerTitle(QStr(m_dm.Distribution->SoftName), kind, QStr(c->CustId),
+                         QStr(c->FirstName));
+}
+
+void TfrmExplorer::UpdateTitle()
+{
+    setWindowTitle(TitleText());
+}
+
+QString TfrmExplorer::AccountSummaryHtml() const
+{
+    if (!m_dm.Customer)
+        return {};
+    const int forceSell = m_dm.SysParams ? m_dm.SysParams->GetInt("Account_ForceSell", 70) : 70;
+    return orv::AccountSummaryHtml(*m_dm.Customer, forceSell);
+}
+
+void TfrmExplorer::UpdateSummaryLine()
+{
+    m_summaryDirty = false;
+    if (!m_dm.Customer)
+        return;
+    const QString html = AccountSummaryHtml();
+    if (lblCustInfo->text() != html)
+        lblCustInfo->setText(html);
+}
+
+void TfrmExplorer::FetchSideTexts()
+{
+    if (m_sideTextsFetched)
+        return;
+    m_sideTextsFetched = true;
+    m_sellText = Res("Sell", "卖出");
+    m_buyText = Res("Buy", "买入");
+}
+
+void TfrmExplorer::ScheduleViews()
+{
+    if (!m_viewTimer->isActive())
+        m_viewTimer->start();
+}
+
+void TfrmExplorer::FlushViews()
+{
+    m_viewTimer->stop();
+    if (m_summaryDirty)
+        UpdateSummaryLine();
+    if (m_buttonsDirty) {
+        m_buttonsDirty = false;
+        Action(QStringLiteral("actTrade_Sell"))
+            ->setText(SideCaption(m_sellText, m_btnBid, m_btnDigits));
+        Action(QStringLiteral("actTrade_Buy"))
+            ->setText(SideCaption(m_buyText, m_btnAsk, m_btnDigits));
+    }
+}
+
+void TfrmExplorer::DoTick(const TTickRecord &tick)
+{
+    FetchSideTexts();
+    m_rateGrid->TickArrived(tick);
+    m_ratePanel->TickArrived(tick);
+    m_chart->DoTick(tick);
+
+    if (m_dm.Bills && m_dm.Bills->Changed && m_dm.Customer) {
+        m_dm.Customer->RecomputeIfChanged();
+        m_orderGrid->TickArrived(tick);
+        m_accountGrid->RefreshValues();
+        m_summaryDirty = true;
+        ScheduleViews();
+    }
+
+    const std::string active = m_chart->ActiveSymbol();
+    if (!active.empty() && SameSymbol(tick.SymbolView(), active)) {
+        m_btnBid = tick.Bid;
+        m_btnAsk = tick.Ask;
+        m_btnDigits = m_chart->ActiveDigits();
+        m_buttonsDirty = true;
+        ScheduleViews();
+    }
+}
+
+void TfrmExplorer::FinishStartup()
+{
+    FetchSideTexts();
+    Timer_Idle->stop();
+    if (m_startupDone)
+        return;
+    m_startupDone = true;
+
+    // The window's observer comes after the product list and the bill lists, so it sees
+    // every tick after they took it.
+    m_dm.RegisterTickObservers();
+    m_dm.TickContainer->AddObserver(m_observer.get());
+    m_dm.SetQuoteStreamActive(true);
+    m_dm.Trading->NotifyReady();
+
+    TProductItem first;
+    bool haveFirst = false;
+    {
+        TCollectionEx::LockGuard guard(*m_dm.Products);
+        if (m_dm.Products->Count() > 0) {
+            first = *m_dm.Products->At(0);
+            haveFirst = true;
+        }
+    }
+    if (haveFirst) {
+        // Even "USDX" opens here: only the chart action excludes it.
+        m_chart->OpenChart(first.sName, first.Symbol, 30, first.Digit, first.DSymbol);
+        m_btnBid = first.Bid;
+        m_btnAsk = first.Ask;
+        m_btnDigits = first.Digit;
+        m_buttonsDirty = true;
+        FlushViews();
+    }
+    Action(QStringLiteral("actTrade_CloseAll"))->setVisible(false);
+}
+
+bool TfrmExplorer::SearchHistory()
+{
+    if (!m_dm.Customer)
+        return false;
+    const QDate d0 = m_histFromDate->date(), d1 = m_histToDate->date();
+    const QTime t0 = m_histFromTime->time(), t1 = m_histToTime->time();
+    const double start = EncodeDate(d0.year(), d0.month(), d0.day()) +
+                         EncodeTime(t0.hour(), t0.minute(), t0.second());
+    const double end = EncodeDate(d1.year(), d1.month(), d1.day()) +
+                       EncodeTime(t1.hour(), t1.minute(), t1.second());
+    if (!m_dm.Trading->QueryHistoryRange(m_dm.Customer->CustId, 0, start, end, *m_dm.Historys))
+        return false;
+    m_histGrid->Rebuild();
+    return true;
+}
+
+void TfrmExplorer::OpenNewOrder(const QString &symbol, int /*side*/, int entryPage)
+{
+    // The side is not passed on: the dialog opens with its own default and the user picks.
+    if (symbol.isEmpty() || !TradeAllowed())
+        return;
+    const std::string sym = Gbk(symbol);
+    {
+        TCollectionEx::LockGuard guard(*m_dm.Products);
+        TProductItem *p = nullptr;
+        if (!m_dm.Products->FindProduct(sym, p) || !p || p->State != 1)
+            return;
+    }
+    if (entryPage) {
+        // The entry page is refused as a whole when the server disables pending orders.
+        if (!Action(QStringLiteral("actTradePend_New"))->isEnabled())
+            return;
+    }
+    RunNewOrderDialog(this, m_dm, sym, entryPage != 0);
+}
+
+void TfrmExplorer::OpenChart(const QString &symbol)
+{
+    TProductItem product;
+    {
+        TCollectionEx::LockGuard guard(*m_dm.Products);
+        TProductItem *p = nullptr;
+        if (!m_dm.Products->FindProduct(Gbk(symbol), p) || !p)
+            return;
+        product = *p;
+    }
+    m_chart->OpenChart(product.sName, product.Symbol, 30, product.Digit, product.DSymbol);
+}
+
+void TfrmExplorer::CloseSelectedBill()
+{
+    if (!TradeAllowed())
+        return;
+    std::string id = Gbk(SelectedBillId);
+    {
+        TCollectionEx::LockGuard guard(*m_dm.Bills);
+        TCustBillItem *bill = nullptr;
+        if (id.empty()) {
+            if (m_dm.Bills->Count() == 0)
+                return;
+            id = m_dm.Bills->At(0)->BillId;
+        } else if (!m_dm.Bills->FindBill(id, bill)) {
+            return; // closed meanwhile: the first bill is taken only when nothing is selected
+        }
+    }
+    RunCloseDialog(this, m_dm, id);
+}
+
+void TfrmExplorer::ModifySelectedBill()
+{
+    if (!TradeAllowed())
+        return;
+    std::string id = Gbk(SelectedBillId);
+    bool pending = false;
+    {
+        TCollectionEx::LockGuard guard(*m_dm.Bills);
+        TCustBillItem *bill = nullptr;
+        if (id.empty()) {
+            if (m_dm.Bills->Count() == 0)
+                return;
+            id = m_dm.Bills->At(0)->BillId;
+        } else if (!m_dm.Bills->FindBill(id, bill)) {
+            TCollectionEx::LockGuard pendGuard(*m_dm.PendBills);
+            if (!m_dm.PendBills->FindBill(id, bill))
+                return;
+            pending = true;
+        }
+    }
+    if (pending)
+        RunPendingDialog(this, m_dm, id);
+    else
+        RunModifyStopLimitDialog(this, m_dm, id);
+}
+
+void TfrmExplorer::closeEvent(QCloseEvent *event)
+{
+    if (!m_noConfirm) {
+        QString text = Res("ResSigoffSysConfirmMessage", "你确定退出 %s ?");
+        QString title = AppTitle();
+        if (title.isEmpty())
+            title = QStr(m_dm.Distribution->SoftName);
+        text.replace(QLatin1String("%s"), title);
+        if (!ConfirmBox(this, text)) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void TfrmExplorer::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    UpdateSummaryLine();
+}
+
+void TfrmExplorer::OnListKindChanged(int index)
+{
+    QList<int> sizes = m_hsplit->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int width = index == 0 ? 350 : 220;
+    m_hsplit->setSizes({width, qMax(total - width, 1)});
+    m_quoteStack->setCurrentIndex(index == 0 ? 0 : 1);
+}
+
+void TfrmExplorer::OnBarHint(double open, double high, double low, double close, qint64 time)
+{
+    if (!m_chart || m_chart->ActiveSymbol().empty())
+        return;
+    lblChartKHint->setText(BarHintHtml(open, high, low, close, time, m_chart->ActiveDigits()));
+}
+
+void TfrmExplorer::OnForcedLogout()
+{
+    // The server ended the session: end the application at once, without asking, also when a
+    // modal dialog runs its own event loop (exit leaves every loop of the thread).
+    WriteLog("Forced logout: the server ended the session");
+    m_noConfirm = true;
+    emit ForcedLogout();
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TfrmExplorer::OnMailsChanged()
+{
+    if (m_dm.Mails && m_dm.Mails->Count() > 0)
+        ShowNewestMail();
+}
+
+void TfrmExplorer::ShowNewestMail()
+{
+    QString subject, content;
+    {
+        TCollectionEx::LockGuard guard(*m_dm.Mails);
+        const int n = m_dm.Mails->Count();
+        if (n == 0)
+            return;
+        const TMailItem *mail = m_dm.Mails->At(n - 1);
+        subject = QStr(mail->subject);
+        content = QStr(mail->content);
+    }
+    // One message window, reused: a burst of broadcasts never piles up windows.
+    auto *box = qobject_cast<QMessageBox *>(m_mailBox);
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Information, Res("SysMessageCaption", "系统信息"),
+                              QString(), QMessageBox::Ok, this);
+        box->setModal(false);
+        box->setTextFormat(Qt::PlainText);
+        m_mailBox = box;
+    }
+    box->setText(subject);
+    box->setInformativeText(content);
+    box->show();
+    box->raise();
+}
+
+void TfrmExplorer::ShowAbout()
+{
+    const TSoftDistribution &d = *m_dm.Distribution;
+    QString text = QStr(d.SoftName);
+    if (!d.CompanyName.empty())
+        text += QStringLiteral("\n") + QStr(d.CompanyName);
+    if (!d.CompHomepage.empty())
+        text += QStringLiteral("\n") + QStr(d.CompHomepage);
+    QMessageBox::about(this, Action(QStringLiteral("actSysAbout"))->text(), text);
+}
+
+void TfrmExplorer::RunBankStep(int which)
+{
+    if (!m_dm.Customer)
+        return;
+    const TBankStep step = which == 1 ? BankPayStep(*m_dm.Distribution, *m_dm.Customer)
+                                      : BankCustodyStep(*m_dm.Distribution, *m_dm.Customer);
+    if (step.how == TBankStep::How::Nothing || step.url.empty())
+        return;
+    // The fund transfer window is a browser page; until it exists the desktop browser shows
+    // the same page.
+    QDesktopServices::openUrl(QUrl::fromUserInput(QStr(step.url)));
+}
+
+void TfrmExplorer::StartTool(int tool)
+{
+    const TDesktopTool kind = tool == 0 ? TDesktopTool::Calculator : TDesktopTool::TextEditor;
+    QString tried;
+    if (StartDesktopTool(kind, tried))
+        return;
+    QString text = tool == 0 ? Res("NoCalculator", "没有找到计算器程序，请安装其中之一: %s")
+                             : Res("NoTextEditor", "没有找到文本编辑器，请安装其中之一: %s");
+    InfoBox(this, text.replace(QLatin1String("%s"), tried));
+}
+
+void TfrmExplorer::NotAvailable(const QString &what)
+{
+    QString text = Res("FunctionNotAvailable", "此版本尚未提供该功能: %s");
+    InfoBox(this, text.replace(QLatin1String("%s"), what));
+}
+
+} // namespace orv
