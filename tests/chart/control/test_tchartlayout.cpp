@@ -94,6 +94,7 @@ TEST(ChartLayout, VisibleBarsAndNarrowControlHalvesScale)
 {
     TChartLayout l;
     l.SetScale(7);
+    l.SetLeftBarRaw(1501);
     ASSERT_TRUE(l.ScaleHorizontal(705, 0, 55, 1500));
     EXPECT_EQ(l.Last().visible, 85);
     EXPECT_EQ(l.LeftBar(), 1500 - 85);
