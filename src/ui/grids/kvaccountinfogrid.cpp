@@ -22,8 +22,9 @@ std::vector<TKvColModel::TColumn> accountColumns()
 {
     const Qt::Alignment l = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment r = Qt::AlignRight | Qt::AlignVCenter;
-    return {{.DefTitle = QStringLiteral("基本信息资料"), .Width = 105, .Align = l, .HeaderAlign = l},
-            {.DefTitle = {}, .Width = 110, .Align = r, .HeaderAlign = r}};
+    return {
+        {.DefTitle = QStringLiteral("基本信息资料"), .Width = 105, .Align = l, .HeaderAlign = l},
+        {.DefTitle = {}, .Width = 110, .Align = r, .HeaderAlign = r}};
 }
 
 // The title row: its first cell spans both columns.

@@ -18,14 +18,16 @@ std::vector<TKvColModel::TColumn> billColumns(bool pending)
 {
     const Qt::Alignment l = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment r = Qt::AlignRight | Qt::AlignVCenter;
-    const char *titles[] = {"订单",   "商品", "类型",   "数量",   "建仓价", "平仓价", "止损",
-                            "止盈",   "保证金", "利润", "加工费", "利息",   "时间"};
-    const int widths[] = {80, 60, pending ? 50 : 40, 50, 55, 55, 55, 55, 50, 50, 55, 55,
-                          pending ? 120 : 130};
+    const char *titles[] = {"订单", "商品",   "类型", "数量",   "建仓价", "平仓价", "止损",
+                            "止盈", "保证金", "利润", "加工费", "利息",   "时间"};
+    const int widths[] = {80, 60, pending ? 50 : 40,  50, 55, 55, 55, 55, 50, 50,
+                          55, 55, pending ? 120 : 130};
     std::vector<TKvColModel::TColumn> cols;
     for (int i = 0; i < 13; ++i) {
         const Qt::Alignment a = i < 2 ? l : r;
-        cols.push_back({.DefTitle = QString::fromUtf8(titles[i]), .Width = widths[i], .Align = a,
+        cols.push_back({.DefTitle = QString::fromUtf8(titles[i]),
+                        .Width = widths[i],
+                        .Align = a,
                         .HeaderAlign = a});
     }
     return cols;
@@ -70,9 +72,7 @@ TKvBillModel::TKvBillModel(bool pending, QObject *parent)
 
 void TKvBillModel::RefreshTexts()
 {
-    auto t = [this](const char *key, const char *def) {
-        return QStr(Text(key, GbkLit(def)));
-    };
+    auto t = [this](const char *key, const char *def) { return QStr(Text(key, GbkLit(def))); };
     m_sell = t("Sell", "卖出");
     m_buy = t("Buy", "买入");
     m_buyES = t("BuyES", "买入止损");

@@ -9,7 +9,8 @@ namespace orv {
 
 TKvColDelegate::TKvColDelegate(const TKvGridStyle *style, QObject *parent)
     : QStyledItemDelegate(parent), m_style(style)
-{}
+{
+}
 
 QColor TKvColDelegate::Background(const QStyleOptionViewItem &option,
                                   const QModelIndex &index) const
@@ -68,9 +69,9 @@ int TKvColDelegate::PaintPicture(QPainter *painter, const QRect &rect, const QMo
         return 0;
     case TKvPicture::ArrowUp:
     case TKvPicture::ArrowDown:
-        DrawProfitArrow(*painter,
-                        QPoint(rect.left() + 2, rect.top() + (rect.height() - kProfitArrowSize) / 2),
-                        pic == TKvPicture::ArrowUp);
+        DrawProfitArrow(
+            *painter, QPoint(rect.left() + 2, rect.top() + (rect.height() - kProfitArrowSize) / 2),
+            pic == TKvPicture::ArrowUp);
         return kProfitArrowSize + 2;
     case TKvPicture::None:
         break;

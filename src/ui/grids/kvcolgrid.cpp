@@ -233,8 +233,8 @@ void TKvColGrid::contextMenuEvent(QContextMenuEvent *event)
 void TKvColGrid::keyPressEvent(QKeyEvent *event)
 {
     // Enter on a row does what a double click on the current cell does.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()
-        && event->modifiers() == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        currentIndex().isValid() && event->modifiers() == Qt::NoModifier) {
         DoDataCellDblClick(currentIndex().row(), currentIndex().column());
         event->accept();
         return;

@@ -7,9 +7,9 @@
 namespace orv {
 
 TKvOrderGridS::TKvOrderGridS(QWidget *parent)
-    : TKvColGrid(new TKvBillModel(false), parent),
-      m_bills(static_cast<TKvBillModel *>(ColModel()))
-{}
+    : TKvColGrid(new TKvBillModel(false), parent), m_bills(static_cast<TKvBillModel *>(ColModel()))
+{
+}
 
 TKvOrderGridS::~TKvOrderGridS() = default;
 

@@ -6,9 +6,9 @@
 namespace orv {
 
 TKvPendOrderGridS::TKvPendOrderGridS(QWidget *parent)
-    : TKvColGrid(new TKvBillModel(true), parent),
-      m_bills(static_cast<TKvBillModel *>(ColModel()))
-{}
+    : TKvColGrid(new TKvBillModel(true), parent), m_bills(static_cast<TKvBillModel *>(ColModel()))
+{
+}
 
 TKvPendOrderGridS::~TKvPendOrderGridS() = default;
 

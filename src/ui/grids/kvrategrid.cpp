@@ -55,9 +55,9 @@ public:
         double ask = 0;
     };
 
-    explicit TKvRateModel(QObject *parent)
-        : TKvColModel(TKvRateGrid::kClassName, columns(), parent)
-    {}
+    explicit TKvRateModel(QObject *parent) : TKvColModel(TKvRateGrid::kClassName, columns(), parent)
+    {
+    }
 
     static std::vector<TColumn> columns()
     {
@@ -67,11 +67,20 @@ public:
         return {
             {.DefTitle = {}, .Width = 16, .Align = c, .HeaderAlign = c, .MinWidth = 16},
             {.DefTitle = QStringLiteral("商品"), .Width = 90, .Align = l, .HeaderAlign = c},
-            {.DefTitle = QStringLiteral("卖价"), .Width = 50, .Align = r, .IsFlicker = true,
+            {.DefTitle = QStringLiteral("卖价"),
+             .Width = 50,
+             .Align = r,
+             .IsFlicker = true,
              .HeaderAlign = c},
-            {.DefTitle = QStringLiteral("买价"), .Width = 50, .Align = r, .IsFlicker = true,
+            {.DefTitle = QStringLiteral("买价"),
+             .Width = 50,
+             .Align = r,
+             .IsFlicker = true,
              .HeaderAlign = c},
-            {.DefTitle = QStringLiteral("图表"), .Width = 25, .Align = c, .HeaderAlign = c,
+            {.DefTitle = QStringLiteral("图表"),
+             .Width = 25,
+             .Align = c,
+             .HeaderAlign = c,
              .MinWidth = 25},
         };
     }
@@ -180,8 +189,8 @@ protected:
                 return int(TKvPicture::Chart);
             return int(TKvPicture::None);
         case HighlightRole:
-            return (dataCol == TKvRateGrid::ColBid || dataCol == TKvRateGrid::ColAsk)
-                   && r.countdown >= 501;
+            return (dataCol == TKvRateGrid::ColBid || dataCol == TKvRateGrid::ColAsk) &&
+                   r.countdown >= 501;
         case InactiveRole:
             return r.state == 0;
         case Qt::ToolTipRole:
@@ -223,8 +232,8 @@ protected:
     {
         if (index.data(TKvColModel::HighlightRole).toBool())
             return Style().BandPrimary;
-        if (index.column() != TKvRateGrid::ColBid && index.column() != TKvRateGrid::ColAsk
-            && index.data(TKvColModel::InactiveRole).toBool())
+        if (index.column() != TKvRateGrid::ColBid && index.column() != TKvRateGrid::ColAsk &&
+            index.data(TKvColModel::InactiveRole).toBool())
             return Style().InactiveColor;
         return TKvColDelegate::Foreground(option, index);
     }

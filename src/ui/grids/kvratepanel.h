@@ -80,7 +80,7 @@ private:
 
     TSYSResources *m_res = nullptr;
     TProducts *m_products = nullptr;
-    std::vector<TKvTickControl *> m_tiles; // children of the inner widget
+    std::vector<TKvTickControl *> m_tiles;        // children of the inner widget
     std::unordered_map<std::string, int> m_index; // upper-case symbol -> tile
     std::vector<char> m_dirty;                    // per tile: a repaint is due
     std::vector<int> m_dirtyList;

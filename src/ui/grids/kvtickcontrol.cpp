@@ -186,8 +186,8 @@ void TKvTickControl::paintEvent(QPaintEvent *)
 void TKvTickControl::mouseMoveEvent(QMouseEvent *event)
 {
     const Area a = AreaAt(event->position().toPoint());
-    const bool hand = a == Area::Icon
-                      || (m_tradable && (a == Area::SellButton || a == Area::BuyButton));
+    const bool hand =
+        a == Area::Icon || (m_tradable && (a == Area::SellButton || a == Area::BuyButton));
     setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QWidget::mouseMoveEvent(event);
 }

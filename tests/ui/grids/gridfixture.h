@@ -67,8 +67,7 @@ inline void FillDemoProducts(TProducts &products)
     }
 }
 
-inline TTickRecord MakeTick(const char *symbol, double bid, double ask, int flag,
-                            uint32_t time = 0)
+inline TTickRecord MakeTick(const char *symbol, double bid, double ask, int flag, uint32_t time = 0)
 {
     TTickRecord t;
     t.SetSymbol(symbol);

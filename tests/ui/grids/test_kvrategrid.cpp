@@ -98,9 +98,8 @@ TEST_F(RateGridTest, TicksWritePricesTrendAndHighlight)
         EXPECT_EQ(grid.Countdown(c.row), 1200);
         EXPECT_EQ(model()->index(c.row, TKvRateGrid::ColTrend).data(TKvColModel::PictureRole),
                   int(c.trend == 1 ? TKvPicture::TrendUp : TKvPicture::TrendDown));
-        EXPECT_TRUE(model()->index(c.row, TKvRateGrid::ColBid)
-                        .data(TKvColModel::HighlightRole)
-                        .toBool());
+        EXPECT_TRUE(
+            model()->index(c.row, TKvRateGrid::ColBid).data(TKvColModel::HighlightRole).toBool());
     }
     // A symbol that is not in the grid changes nothing.
     grid.TickArrived(MakeTick("NZDUSD", 0.6, 0.61, 1));
@@ -165,10 +164,8 @@ TEST_F(RateGridTest, DoubleClicksAskForTradesAndCharts)
         int trades, tradeType, charts;
     };
     const Case cases[] = {
-        {0, TKvRateGrid::ColBid, true, 1, ttSell, 0},
-        {0, TKvRateGrid::ColAsk, true, 1, ttBuy, 0},
-        {0, TKvRateGrid::ColName, true, 1, ttAll, 0},
-        {0, TKvRateGrid::ColChart, true, 0, 0, 1},
+        {0, TKvRateGrid::ColBid, true, 1, ttSell, 0},   {0, TKvRateGrid::ColAsk, true, 1, ttBuy, 0},
+        {0, TKvRateGrid::ColName, true, 1, ttAll, 0},   {0, TKvRateGrid::ColChart, true, 0, 0, 1},
         {0, TKvRateGrid::ColChart, false, 1, ttAll, 0}, // no chart handler: an order
         {9, TKvRateGrid::ColChart, true, 0, 0, 0},      // USDX: nothing
         {9, TKvRateGrid::ColBid, true, 0, 0, 0},        // state 0: no order
@@ -230,8 +227,7 @@ TEST_F(RateGridTest, TitlesComeFromTheLanguageTable)
     EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Symbol"));
     EXPECT_EQ(model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Bid"));
     EXPECT_EQ(model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("买价"));
-    EXPECT_EQ(model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole)
-                  .value<Qt::Alignment>(),
+    EXPECT_EQ(model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignCenter);
     // Widths: 16 + 90 + 50 + 50 + 25 + 2.
     EXPECT_EQ(grid.ColumnsWidth(), 233);
