@@ -298,7 +298,16 @@ void TGP::AddIndicator(const std::string &name, bool rebuild)
     const std::string key = Upper(name);
     if (std::find(m_applied.begin(), m_applied.end(), key) != m_applied.end())
         return;
-    if (m_layout.TechWindows() >= 4)
+    // At most one main window and three indicator windows come from the list, also while a
+    // template is applied without rebuilding in between.
+    int windows = 1;
+    if (m_catalogue) {
+        for (const std::string &name : m_applied) {
+            const TIndicator *ind = m_catalogue->Find(name);
+            windows += ind && !ind->MainWin ? 1 : 0;
+        }
+    }
+    if (std::max(windows, m_layout.TechWindows()) >= 4)
         return;
     m_applied.push_back(key);
     if (rebuild)

@@ -1,0 +1,228 @@
+#include "chart/control/chartfixture.h"
+#include "chart/control/tgp.h"
+#include "chart/data/chartindtemplate.h"
+#include "chart/frame/chartpanelfactory.h"
+#include "chart/frame/fakechartserver.h"
+#include "chart/frame/tfrmstockchart.h"
+#include "chart/frame/tkvcharttabsheet.h"
+#include "chart/frame/tkvchartxmng.h"
+#include "model/tickrecord.h"
+
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orv;
+using orv::testing::FakeChartServer;
+
+namespace {
+
+class ChartTabs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        server.BarsByPeriod[30] = orv::testing::RandomBars(600);
+        server.BarsByPeriod[60] = orv::testing::RandomBars(300, 11);
+        TIndicators cat = orv::testing::SampleCatalogue();
+        ASSERT_TRUE(cat.SaveToFile(dir.filePath("Chart.ind").toStdString()));
+        setup.TickCenterHost = "127.0.0.1";
+        setup.TickCenterPort = server.Port();
+        setup.AppDir = dir.path().toStdString();
+        panel.reset(static_cast<TKvChartXMng *>(CreateChartPanel(nullptr, setup)));
+        panel->resize(900, 500);
+        panel->show();
+    }
+
+    bool CloseVisible(int tab) const
+    {
+        QWidget *b = panel->Tabs()->tabBar()->tabButton(tab, QTabBar::RightSide);
+        return b && b->isVisibleTo(panel.get());
+    }
+
+    void Open(const char *symbol, int period)
+    {
+        panel->OpenChart(std::string("Name ") + symbol, symbol, period, 5,
+                         std::string("D") + symbol);
+    }
+
+    TfrmStockChart *WaitLoaded(TfrmStockChart *frame)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->Loaded; }, 5000));
+        return frame;
+    }
+
+    QTemporaryDir dir;
+    FakeChartServer server;
+    TChartPanelSetup setup;
+    std::unique_ptr<TKvChartXMng> panel;
+};
+
+} // namespace
+
+TEST_F(ChartTabs, FirstChartFillsTheStartTabAndLoadsItsHistoryWithTheTemplate)
+{
+    ASSERT_EQ(panel->TabCount(), 1);
+    EXPECT_FALSE(CloseVisible(0));
+    Open("EURUSD", 30);
+    ASSERT_EQ(panel->TabCount(), 1);
+    TfrmStockChart *frame = WaitLoaded(panel->ActiveFrame());
+    EXPECT_EQ(panel->Tabs()->tabText(0), QString("Name EURUSD,M30"));
+    EXPECT_EQ(server.LastPeriod(), 30);
+    EXPECT_EQ(frame->Chart->BarCount(), 600);
+    EXPECT_EQ(frame->Chart->AppliedIndicators(), std::vector<std::string>{"MA"});
+    EXPECT_NE(frame->Chart->Engine(0).FindSeries("ma1"), nullptr);
+    EXPECT_EQ(frame->Chart->FormatStr, "%7.5f");
+    EXPECT_EQ(panel->ActiveSymbol(), "EURUSD");
+    EXPECT_EQ(panel->ActiveDigits(), 5);
+}
+
+TEST_F(ChartTabs, SameSymbolAndPeriodActivatesOtherPeriodOpensAndFiveIsTheLimit)
+{
+    Open("EURUSD", 30);
+    Open("GBPUSD", 30);
+    ASSERT_EQ(panel->TabCount(), 2);
+    EXPECT_TRUE(CloseVisible(0));
+    EXPECT_TRUE(CloseVisible(1));
+    Open("eurusd", 30);
+    EXPECT_EQ(panel->TabCount(), 2);
+    EXPECT_EQ(panel->Tabs()->currentIndex(), 0);
+    Open("EURUSD", 60);
+    Open("USDJPY", 30);
+    Open("XAUUSD", 30);
+    ASSERT_EQ(panel->TabCount(), 5);
+    Open("AUDUSD", 30); // a sixth: ignored, not even an activation
+    Open("GBPUSD", 30); // with five open even a matching tab is not activated
+    EXPECT_EQ(panel->TabCount(), 5);
+    EXPECT_EQ(panel->Tabs()->currentIndex(), 4);
+
+    // Closing back to one tab hides the close button again.
+    for (int i = 0; i < 4; ++i)
+        emit panel->Tabs()->tabCloseRequested(0);
+    EXPECT_EQ(panel->TabCount(), 1);
+    EXPECT_FALSE(CloseVisible(0));
+    emit panel->Tabs()->tabCloseRequested(0); // never the last one
+    EXPECT_EQ(panel->TabCount(), 1);
+}
+
+TEST_F(ChartTabs, PeriodSwitchReloadsKeepsIndicatorsDropsDrawingsAndKeepsTheKey)
+{
+    Open("EURUSD", 30);
+    TfrmStockChart *frame = WaitLoaded(panel->ActiveFrame());
+    frame->Chart->Engine(0).Lines.push_back(XXLine{});
+    frame->AddIndicator("MACD", true);
+    const int requests = server.Requests();
+
+    panel->SetPeriod(30); // already shown: no request
+    QTest::qWait(50);
+    EXPECT_EQ(server.Requests(), requests);
+
+    panel->SetPeriod(60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Chart->BarCount() == 300; }, 5000));
+    EXPECT_EQ(server.LastPeriod(), 60);
+    EXPECT_EQ(panel->Tabs()->tabText(0), QString("Name EURUSD,H1"));
+    EXPECT_TRUE(frame->Chart->Engine(0).Lines.empty());
+    EXPECT_EQ(frame->Chart->AppliedIndicators(), (std::vector<std::string>{"MA", "MACD"}));
+    EXPECT_EQ(frame->Chart->TechWindows(), 2);
+
+    // The tab is still found by the period it was opened with.
+    Open("GBPUSD", 30);
+    Open("EURUSD", 30);
+    EXPECT_EQ(panel->TabCount(), 2);
+    EXPECT_EQ(panel->Tabs()->currentIndex(), 0);
+}
+
+TEST_F(ChartTabs, TemplateWithFiveSubWindowIndicatorsFillsFourWindows)
+{
+    ASSERT_TRUE(SaveChartTemplate(dir.filePath("chartind.dat").toStdString(),
+                                  {"MACD", "MTM", "OSC", "MACD", "XX", "BOLL"}));
+    Open("EURUSD", 30);
+    TfrmStockChart *frame = WaitLoaded(panel->ActiveFrame());
+    EXPECT_EQ(frame->Chart->AppliedIndicators(), (std::vector<std::string>{"MACD", "MTM", "OSC"}));
+    EXPECT_EQ(frame->Chart->TechWindows(), 4);
+}
+
+TEST_F(ChartTabs, LiveTicksGrowTheLastBarAndOpenNewOnes)
+{
+    Open("EURUSD", 30);
+    TfrmStockChart *frame = WaitLoaded(panel->ActiveFrame());
+    const TChartData last = server.BarsByPeriod[30].back();
+    TTickRecord tick;
+    tick.SetSymbol("EURUSD");
+    tick.Bid = last.high + 0.01;
+    tick.Ask = tick.Bid + 0.0002;
+    tick.Time = last.time + 60;
+    panel->DoTick(tick);
+    const Tbian *high = frame->Chart->Engine(0).FindSeries("high");
+    ASSERT_NE(high, nullptr);
+    EXPECT_EQ(frame->Chart->BarCount(), 600);
+    EXPECT_DOUBLE_EQ(high->At(599), tick.Bid);
+    EXPECT_DOUBLE_EQ(frame->Chart->LastTick.Bid, tick.Bid);
+
+    tick.Time = last.time + 1800 + 5; // the next half hour
+    tick.Bid = last.close;
+    panel->DoTick(tick);
+    EXPECT_EQ(frame->Chart->BarCount(), 601);
+    EXPECT_DOUBLE_EQ(frame->Chart->Engine(0).FindSeries("close")->At(600), last.close);
+
+    TTickRecord other;
+    other.SetSymbol("GBPUSD");
+    other.Bid = 9;
+    other.Time = tick.Time + 10;
+    panel->DoTick(other);
+    EXPECT_EQ(frame->Chart->BarCount(), 601);
+}
+
+TEST_F(ChartTabs, TradeClicksAndBarHintsReachTheMainWindow)
+{
+    Open("EURUSD", 30);
+    TfrmStockChart *frame = WaitLoaded(panel->ActiveFrame());
+    QSignalSpy trades(panel.get(), &TChartPanelBase::TradeRequest);
+    QSignalSpy hints(panel.get(), &TChartPanelBase::BarHint);
+    frame->Chart->OnTradeEvent(frame->Chart, "EURUSD", 0); // the buy box
+    frame->Chart->OnTradeEvent(frame->Chart, "EURUSD", 1); // the sell box
+    ASSERT_EQ(trades.count(), 2);
+    EXPECT_EQ(trades[0][0].toString(), QString("EURUSD"));
+    EXPECT_EQ(trades[0][1].toInt(), 1);
+    EXPECT_EQ(trades[1][1].toInt(), 0);
+
+    frame->Chart->SetShowCursor(true);
+    frame->Chart->setFocus();
+    QTest::keyClick(frame->Chart, Qt::Key_Left);
+    ASSERT_GT(hints.count(), 0);
+    const TChartData &bar = server.BarsByPeriod[30][598];
+    const QList<QVariant> hint = hints.last();
+    EXPECT_DOUBLE_EQ(hint[3].toDouble(), bar.close);
+    EXPECT_EQ(hint[4].toLongLong(), qint64(bar.time));
+}
+
+TEST_F(ChartTabs, ConfirmedIndicatorOptionsAreSavedAndRebuildEveryChart)
+{
+    Open("EURUSD", 30);
+    TfrmStockChart *frame = WaitLoaded(panel->ActiveFrame());
+    panel->RunIndicatorsCfg = [](TIndicators &cat, bool editable) {
+        EXPECT_FALSE(editable);
+        cat.Find("MA")->FindParameter("P1")->Value = "7";
+        return true;
+    };
+    ASSERT_TRUE(panel->ShowIndicatorsCfg());
+    TIndicators reread;
+    ASSERT_TRUE(reread.LoadFromFile(dir.filePath("Chart.ind").toStdString()));
+    EXPECT_EQ(reread.Find("MA")->FindParameter("P1")->Value, "7");
+    const Tbian *ma = frame->Chart->Engine(0).FindSeries("ma1");
+    const Tbian *close = frame->Chart->Engine(0).FindSeries("close");
+    ASSERT_TRUE(ma && close);
+    double sum = 0;
+    for (int i = 593; i < 600; ++i)
+        sum += close->At(i);
+    EXPECT_NEAR(ma->At(599), sum / 7, 1e-9);
+
+    panel->RunIndicatorsCfg = [](TIndicators &, bool) { return false; };
+    EXPECT_FALSE(panel->ShowIndicatorsCfg());
+}
