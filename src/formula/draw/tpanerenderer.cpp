@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -126,27 +127,34 @@ bool TPaneRenderer::Draw(TGS &gs, QImage &pane, int leftBar, int cursorMode, int
                          double pitch)
 {
     if (!m_fontSet) {
-        m_font = QFont();
-        m_font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
-        m_font.setPointSize(9);
-        m_fontSet = true;
+        QFont font;
+        font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+        font.setPointSize(9);
+        SetFont(font);
     }
     gs.Result.ObjectUnderMouse = false;
     if (pane.isNull() || pane.width() <= 0 || pane.height() <= 0)
         return false;
 
     const CacheKey key = KeyOf(gs, pane, leftBar, pitch);
-    if (m_layerValid && key == m_key && m_layer.size() == pane.size()) {
-        QPainter p(&pane);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, m_layer);
+    const bool sameLayout = m_layer.size() == pane.size() && m_layer.format() == pane.format() &&
+                            m_layer.bytesPerLine() == pane.bytesPerLine();
+    if (m_layerValid && key == m_key && sameLayout) {
+        std::memcpy(pane.bits(), m_layer.constBits(), size_t(pane.sizeInBytes()));
     } else {
         m_full = DrawLayer(gs, pane, leftBar, pitch);
-        m_layer = pane.copy();
-        // Taken after drawing: the K-line command the layer may have put first is part of it.
-        m_key = KeyOf(gs, pane, leftBar, pitch);
-        m_layerValid = true;
+        // The layer is kept only while a cursor can move over it; without one a mouse move
+        // does not repaint, and the copy would be pure cost.
+        m_layerValid = gs.Display.ShowCursor || cursorMode == -2;
+        if (m_layerValid) {
+            if (!sameLayout)
+                m_layer = QImage(pane.size(), pane.format());
+            std::memcpy(m_layer.bits(), pane.constBits(), size_t(pane.sizeInBytes()));
+            // Taken after drawing: the K-line command the layer may have put first is in it.
+            m_key = KeyOf(gs, pane, leftBar, pitch);
+        }
     }
+    PublishResult(gs);
 
     // Header, cursor and objects change with the mouse; they go over the cached layer.
     QPainter p(&pane);
@@ -163,14 +171,75 @@ bool TPaneRenderer::Draw(TGS &gs, QImage &pane, int leftBar, int cursorMode, int
     return m_full;
 }
 
-void TPaneRenderer::Layout(TGS &gs, QPainter &p, int w, int h, int leftBar, double pitch)
+void TPaneRenderer::SetFont(const QFont &font)
+{
+    m_font = font;
+    m_fontSet = true;
+    m_bigFont = font;
+    m_bigFont.setPointSize(12);
+    m_smallFont = font;
+    m_smallFont.setPointSize(7);
+    m_axisFont = QFont();
+    m_axisFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    m_axisFont.setPointSize(8);
+    m_textHeight = QFontMetrics(font).height();
+    m_texts.clear();
+    m_layerValid = false;
+}
+
+const QStaticText &TPaneRenderer::StaticText(FontId font, const QString &text)
+{
+    QString key;
+    key.reserve(text.size() + 1);
+    key += QChar(u'0' + int(font));
+    key += text;
+    auto it = m_texts.find(key);
+    if (it != m_texts.end())
+        return *it;
+    if (m_texts.size() > 2000)
+        m_texts.clear();
+    QStaticText st(text);
+    st.setTextFormat(Qt::PlainText);
+    const QFont *f = font == FontId::Axis    ? &m_axisFont
+                     : font == FontId::Small ? &m_smallFont
+                     : font == FontId::Big   ? &m_bigFont
+                                             : &m_font;
+    st.prepare(QTransform(), *f);
+    return *m_texts.insert(key, st);
+}
+
+int TPaneRenderer::TextAt(QPainter &p, FontId font, int x, int y, const QString &text)
+{
+    const QStaticText &st = StaticText(font, text);
+    p.drawStaticText(x, y, st);
+    return int(std::ceil(st.size().width()));
+}
+
+void TPaneRenderer::PublishResult(TGS &gs) const
+{
+    const TPaneGeometry &g = m_geo;
+    TPaneResult &r = gs.Result;
+    r.Pitch = float(g.Pitch);
+    r.FirstBar = g.LeftBar;
+    r.EndBar = g.EndBar;
+    r.PlotLeft = gs.Display.OriginX + g.Left;
+    r.PlotTop = gs.Display.OriginY + g.Top;
+    r.PlotRight = gs.Display.OriginX + g.Right;
+    r.PlotBottom = gs.Display.OriginY + g.Bottom;
+    if (g.Scaled) {
+        r.ScaleMax = float(g.Max);
+        r.ScaleMin = float(g.Min);
+    }
+}
+
+void TPaneRenderer::Layout(TGS &gs, int w, int h, int leftBar, double pitch)
 {
     const TPaneDisplay &d = gs.Display;
     TPaneGeometry &g = m_geo;
     g = TPaneGeometry();
     g.Width = w;
     g.Height = h;
-    g.TextHeight = QFontMetrics(p.font()).height();
+    g.TextHeight = m_textHeight;
     const int th = g.TextHeight;
     g.TopMargin = d.ShowTop ? th + 2 : (th + 2) / 2;
     g.BottomMargin = d.ShowBottom ? 18 : (th + 2) / 2;
@@ -207,16 +276,8 @@ bool TPaneRenderer::DrawLayer(TGS &gs, QImage &pane, int leftBar, double pitch)
 {
     QPainter p(&pane);
     p.setFont(m_font);
-    Layout(gs, p, pane.width(), pane.height(), leftBar, pitch);
-    TPaneGeometry &g = m_geo;
-    TPaneResult &r = gs.Result;
-    r.Pitch = float(g.Pitch);
-    r.FirstBar = g.LeftBar;
-    r.EndBar = g.EndBar;
-    r.PlotLeft = gs.Display.OriginX + g.Left;
-    r.PlotTop = gs.Display.OriginY + g.Top;
-    r.PlotRight = gs.Display.OriginX + g.Right;
-    r.PlotBottom = gs.Display.OriginY + g.Bottom;
+    Layout(gs, pane.width(), pane.height(), leftBar, pitch);
+    const TPaneGeometry &g = m_geo;
     m_header.clear();
 
     DrawTitle(gs, p);
@@ -225,8 +286,6 @@ bool TPaneRenderer::DrawLayer(TGS &gs, QImage &pane, int leftBar, double pitch)
         return false;
     if (!ComputeScale(gs))
         return false;
-    r.ScaleMax = float(g.Max);
-    r.ScaleMin = float(g.Min);
     if (!gs.FsMode)
         DrawValueAxis(gs, p);
     EnsureKLine(gs, p);
@@ -257,14 +316,14 @@ void TPaneRenderer::DrawTitle(TGS &gs, QPainter &p)
             title += " " + Upper(gs.TechName) + " ";
     }
     const QString text = FromGbk(title);
-    const QFontMetrics fm(p.font());
-    m_titleWidth = fm.horizontalAdvance(text);
+    const QStaticText &st = StaticText(FontId::Pane, text);
+    m_titleWidth = int(std::ceil(st.size().width()));
     const QColor bg = PaneColor(d.Color);
     const int x = m_geo.LeftMargin + 2;
     if (d.PricePane && d.ChartFocused)
-        p.fillRect(QRect(x, 2, m_titleWidth, fm.height()), QColor(64, 0, 128));
+        p.fillRect(QRect(x, 2, m_titleWidth, m_textHeight), QColor(64, 0, 128));
     p.setPen(InverseColor(bg));
-    p.drawText(x, 2 + fm.ascent(), text);
+    p.drawStaticText(x, 2, st);
 }
 
 void TPaneRenderer::DrawAxisPanels(TGS &gs, QPainter &p)
@@ -437,9 +496,7 @@ void TPaneRenderer::DrawValueAxis(TGS &gs, QPainter &p)
     }
     p.drawLines(m_lines.data(), int(m_lines.size()));
 
-    QFont axisFont;
-    axisFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-    axisFont.setPointSize(8);
+    const QFont &axisFont = m_axisFont;
     p.setFont(axisFont);
     const QFontMetrics fm(axisFont);
     p.setPen(kButtonFace);
@@ -448,10 +505,11 @@ void TPaneRenderer::DrawValueAxis(TGS &gs, QPainter &p)
         double v = j == 0 ? g.Max : (j == m ? g.Min : g.Max - j * s / g.K);
         const QString text = AxisText(std::fabs(v / g.Multiplier));
         const int ty = std::max(0, y - 6);
+        const QStaticText &st = StaticText(FontId::Axis, text);
         if (d.ShowLeft)
-            p.drawText(g.LeftMargin - 2 - fm.horizontalAdvance(text), ty + fm.ascent(), text);
+            p.drawStaticText(g.LeftMargin - 2 - int(std::ceil(st.size().width())), ty, st);
         if (d.ShowRight)
-            p.drawText(g.Right + 6, ty + fm.ascent(), text);
+            p.drawStaticText(g.Right + 6, ty, st);
     }
     if (g.Multiplier > 1) {
         const QString text = g.Multiplier > 9999 ? QStringLiteral("×%1万").arg(g.Multiplier / 10000)
@@ -515,10 +573,8 @@ void TPaneRenderer::DrawLocalExtremes(TGS &gs, QPainter &p)
     }
     const int n = g.EndBar - g.LeftBar;
     const int reach = std::max(10, n / 20);
-    QFont font = m_font;
-    font.setPointSize(12);
-    p.setFont(font);
-    const QFontMetrics fm(font);
+    p.setFont(m_bigFont);
+    const int tht = QFontMetrics(m_bigFont).height();
     const QColor up(255, 128, 0), down(0, 128, 0), joint(255, 255, 0);
     for (int i = g.LeftBar; i < g.EndBar; ++i) {
         const int from = std::max(g.LeftBar, i - reach), to = std::min(g.EndBar - 1, i + reach);
@@ -538,8 +594,8 @@ void TPaneRenderer::DrawLocalExtremes(TGS &gs, QPainter &p)
         const double v = isHigh ? hv : lv;
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.*f", std::clamp(m_digits, 2, 8), v);
-        const QString text = QString::fromLatin1(buf);
-        const int tw = fm.horizontalAdvance(text) + 2, tht = fm.height();
+        const QStaticText &st = StaticText(FontId::Big, QString::fromLatin1(buf));
+        const int tw = int(std::ceil(st.size().width())) + 2;
         const int px = g.StickX(i), py = g.ValueY(v);
         int x = px - tw / 2;
         int y = isHigh ? py - tht - 2 : py + 2;
@@ -562,7 +618,7 @@ void TPaneRenderer::DrawLocalExtremes(TGS &gs, QPainter &p)
         const QRect box(x, y, tw, tht);
         p.fillRect(box, QColor(255, 255, 255));
         p.setPen(isHigh ? up : down);
-        p.drawText(box, Qt::AlignCenter, text);
+        p.drawStaticText(x + 1, y, st);
     }
     p.setFont(m_font);
 }
@@ -577,10 +633,7 @@ void TPaneRenderer::DrawDateAxis(TGS &gs, QPainter &p)
     const Tbian *time = gs.FindSeries("time");
     p.setPen(PaneColor(d.LineColor));
     p.drawLine(g.Left, g.Bottom, g.Right, g.Bottom);
-    QFont font = m_font;
-    font.setPointSize(7);
-    p.setFont(font);
-    const QFontMetrics fm(font);
+    p.setFont(m_smallFont);
     m_lines.clear();
     int labelEnd = -100000;
     for (int i = g.LeftBar; i < g.EndBar; ++i) {
@@ -601,15 +654,18 @@ void TPaneRenderer::DrawDateAxis(TGS &gs, QPainter &p)
             std::snprintf(buf, sizeof buf, "%d/%d %.2d:%.2d", dt % 100, dt / 100 % 100, tm / 100,
                           tm % 100);
         }
-        const QString text = QString::fromLatin1(buf);
         const int lx = x - 2;
         // Labels every eight bars overlap at small pitches; a label that would run into the
         // previous one is left out, its tick stays.
-        if (lx < labelEnd + 4 || lx + fm.horizontalAdvance(text) > g.Width)
+        if (lx < labelEnd + 4)
+            continue;
+        const QStaticText &st = StaticText(FontId::Small, QString::fromLatin1(buf));
+        const int width = int(std::ceil(st.size().width()));
+        if (lx + width > g.Width)
             continue;
         p.setPen(kButtonFace);
-        p.drawText(lx, g.Bottom + 6 + fm.ascent() - 4, text);
-        labelEnd = lx + fm.horizontalAdvance(text);
+        p.drawStaticText(lx, g.Bottom + 2, st);
+        labelEnd = lx + width;
     }
     p.setPen(PaneColor(d.LineColor));
     p.drawLines(m_lines.data(), int(m_lines.size()));
@@ -632,7 +688,6 @@ void TPaneRenderer::DrawHeader(TGS &gs, QPainter &p, int bar)
     const TPaneGeometry &g = m_geo;
     if (!gs.Display.ShowTop || m_header.empty())
         return;
-    const QFontMetrics fm(p.font());
     int x = g.LeftMargin + 2 + m_titleWidth;
     for (const HeaderEntry &e : m_header) {
         const Tbian *series = gs.ResolveSeries(e.name);
@@ -641,8 +696,7 @@ void TPaneRenderer::DrawHeader(TGS &gs, QPainter &p, int bar)
         const QString text = FromGbk(Upper(e.name)) + QLatin1Char(':') +
                              AxisText(series->At(bar) / g.Multiplier).trimmed();
         p.setPen(e.colour);
-        p.drawText(x, 2 + fm.ascent(), text);
-        x += fm.horizontalAdvance(text) + 3;
+        x += TextAt(p, FontId::Pane, x, 2, text) + 3;
         if (x >= g.Width)
             break;
     }

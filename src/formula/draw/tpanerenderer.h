@@ -4,10 +4,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QLine>
 #include <QPolygon>
 #include <QRect>
+#include <QStaticText>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,10 +26,12 @@ class Tbian;
 // engine's draw commands, header values, local extremes, date axis, cursor and the stored
 // drawing objects. The chart keeps one renderer per window beside the window's engine.
 //
-// The pane without header and cursor is kept as a cached layer: a call that differs from the
-// previous one only in the cursor (a cross-hair move) copies the layer and draws the header,
-// the cursor and the objects over it. The layer is rebuilt when the pane size, leftBar, pitch,
-// the display fields, the bar count or the last bar's prices change, and after Invalidate().
+// While a cursor is on (ShowCursor or the keyboard cursor) the pane without header, cursor and
+// objects is kept as a cached layer: a call that differs from the previous one only in the
+// cursor (a cross-hair move) copies the layer and draws the header, the cursor and the objects
+// over it. The layer is rebuilt when the pane size, leftBar, pitch, the display fields, the
+// texts, the draw commands, constants, the bar count or the last bar's prices change, and
+// after Invalidate().
 class TPaneRenderer
 {
 public:
@@ -49,11 +53,7 @@ public:
     static void SetIconSource(std::function<QImage(const std::string &name)> source);
 
     // Font of titles, headers and object labels (default: a 9-point sans face).
-    void SetFont(const QFont &font)
-    {
-        m_font = font;
-        m_layerValid = false;
-    }
+    void SetFont(const QFont &font);
 
 private:
     struct CacheKey
@@ -86,7 +86,8 @@ private:
     CacheKey KeyOf(const TGS &gs, const QImage &pane, int leftBar, double pitch) const;
     static QImage Icon(const std::string &name);
     bool DrawLayer(TGS &gs, QImage &pane, int leftBar, double pitch);
-    void Layout(TGS &gs, QPainter &p, int w, int h, int leftBar, double pitch);
+    void PublishResult(TGS &gs) const;
+    void Layout(TGS &gs, int w, int h, int leftBar, double pitch);
     void DrawTitle(TGS &gs, QPainter &p);
     void DrawAxisPanels(TGS &gs, QPainter &p);
     void ParseCommands(const TGS &gs);
@@ -112,10 +113,21 @@ private:
     const QImage &GradientStrip(const QColor &c, int width);
     Operand OperandOf(TGS &gs, const std::string &name) const;
     QString AxisText(double v) const;
+    // Texts are laid out once and kept: axis, date and header labels repeat paint after paint.
+    enum class FontId { Pane, Axis, Small, Big };
+    const QStaticText &StaticText(FontId font, const QString &text);
+    // Draws text with its top-left corner at (x, y) in the painter's font (which must be the
+    // font of the id); returns its width.
+    int TextAt(QPainter &p, FontId font, int x, int y, const QString &text);
     int HeaderBar(TGS &gs, int cursorMode, int cursorArg) const;
 
     TPaneGeometry m_geo;
     QFont m_font;
+    QFont m_bigFont;   // local extremes
+    QFont m_smallFont; // date axis
+    QFont m_axisFont;  // value axis
+    int m_textHeight = 0;
+    QHash<QString, QStaticText> m_texts;
     bool m_fontSet = false;
     int m_digits = 0;     // the product's decimals, for price labels
     int m_titleWidth = 0; // the header starts after the title
