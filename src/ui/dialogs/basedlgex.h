@@ -71,11 +71,14 @@ public:
 protected:
     // Translates the form and calls DoInit; the last line of every derived constructor.
     void Created();
-    void done(int r) override;
     // Whether the window may close now (false while an order waits for its result).
     virtual bool CanClose() const { return true; }
     // Esc or the close box while CanClose is false.
     virtual void CloseRefused() {}
+
+public:
+    void done(int r) override;
+    // Esc, the close box and "取消": refused (CloseRefused) while CanClose is false.
     void reject() override;
 
 private:

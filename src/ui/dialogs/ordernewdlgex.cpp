@@ -247,8 +247,15 @@ void TfrmOrderNewDlgEx::BuildEntryPage(QWidget *page)
     connect(m_ui.entryStopCheck, &QCheckBox::toggled, m_ui.entryStop, &QWidget::setEnabled);
     connect(m_ui.entryLimitCheck, &QCheckBox::toggled, m_ui.entryLimit, &QWidget::setEnabled);
     connect(m_ui.entryQty, &QComboBox::currentIndexChanged, this, [this] { UpdateEntryAmount(); });
-    connect(m_ui.sell, &QRadioButton::clicked, this, [this] { SideChosen(false); });
-    connect(m_ui.buy, &QRadioButton::clicked, this, [this] { SideChosen(true); });
+    // Chosen by mouse, by the arrow keys or by code alike.
+    connect(m_ui.sell, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            SideChosen(false);
+    });
+    connect(m_ui.buy, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            SideChosen(true);
+    });
     connect(m_ui.kind, &QComboBox::activated, this, [this] { KindChanged(); });
     connect(m_ui.submit, &QPushButton::clicked, this, &TfrmOrderNewDlgEx::SubmitEntry);
     connect(m_ui.cancel, &QPushButton::clicked, this, &QDialog::reject);

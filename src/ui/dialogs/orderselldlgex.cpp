@@ -256,7 +256,7 @@ TProductItem *TfrmOrderSellDlgEx::Product() const
 
 bool TfrmOrderSellDlgEx::Prepare(const std::string &billId, bool closePage)
 {
-    setWindowTitle(TfrmBaseDlgEx::Fill(FormText("Caption", "Order # %s"), {QStr(billId)}));
+    setWindowTitle(TfrmBaseDlgEx::Fill(FormText("CaptionFormat", "Order # %s"), {QStr(billId)}));
     if (!FillFromBill(billId))
         return false;
     ShowPage(closePage ? pgClose : pgModify);

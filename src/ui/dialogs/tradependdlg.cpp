@@ -135,7 +135,7 @@ bool TfrmTradePendDlg::PendingBill(TCustBillItem &out) const
 bool TfrmTradePendDlg::Prepare(const std::string &billId)
 {
     m_billId = billId;
-    setWindowTitle(Fill(FormText("Caption", "Pending Order # %s"), {QStr(billId)}));
+    setWindowTitle(Fill(FormText("CaptionFormat", "Pending Order # %s"), {QStr(billId)}));
     return FillFromBill();
 }
 

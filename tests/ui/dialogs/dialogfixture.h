@@ -1,0 +1,181 @@
+#pragma once
+
+#include "app/appdm.h"
+#include "app/clientconfig.h"
+#include "app/sysresources.h"
+#include "model/companyitem.h"
+#include "model/custbill_query.h"
+#include "model/custbills.h"
+#include "model/customeritem.h"
+#include "model/products.h"
+#include "model/tickcontainer.h"
+#include "net/clienttrading.h"
+#include "service/scriptedserver.h"
+#include "ui/kit/uikit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace orv::test {
+
+// A data module with one account, two products and a scripted trading server on loopback.
+// EURUSD shows 5 decimals with a pip (dUnit) of 0.0001, so that the market rules (pips x dUnit)
+// and the fields' minimum (pips x point) differ; XAUUSD shows 2 decimals.
+class DialogFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TAppDM::Options o;
+        o.AppDir = dir.path().toStdString();
+        dm = std::make_unique<TAppDM>(std::move(o));
+        TProductItem eur;
+        eur.Symbol = "EURUSD";
+        eur.sName = GbkLit("欧元美元");
+        eur.Digit = 5;
+        eur.dUnit = 0.0001;
+        eur.DAmount = 100000;
+        eur.State = 1;
+        eur.StopPips = 20;
+        eur.LimitPips = 30;
+        eur.HangPips = 10;
+        eur.Bid = 1.10000;
+        eur.Ask = 1.10020;
+        eur.MRate = 1;
+        eur.FMrgRate = 1;
+        dm->Products->AppendCopy(eur);
+        TProductItem xau = eur;
+        xau.Symbol = "XAUUSD";
+        xau.sName = GbkLit("黄金");
+        xau.Digit = 2;
+        xau.dUnit = 0.01;
+        xau.DAmount = 100;
+        xau.Bid = 2000.00;
+        xau.Ask = 2000.50;
+        dm->Products->AppendCopy(xau);
+        TProductItem off = eur;
+        off.Symbol = "OFFUSD";
+        off.State = 0;
+        dm->Products->AppendCopy(off);
+        dm->Customer->CustId = "C1";
+        dm->Customer->CompId = "CO";
+        dm->Customer->UnitSize = 100000; // one lot per quantity unit
+        dm->Customer->DefaultQty = 1;
+        dm->Customer->Leverage = 100;
+        dm->Company->CompId = "CO";
+
+        server = std::make_unique<TScriptedServer>();
+        dm->Config->ORV_Host = "127.0.0.1";
+        dm->Config->Trade_Port = server->Port();
+        dm->Trading->RequestTimeout = 1500;
+        dm->Trading->SetConnected(true);
+        ASSERT_TRUE(dm->Trading->IsConnected());
+        ASSERT_TRUE(WaitFor([&] { return server->ClientCount() > 0; }));
+    }
+
+    void TearDown() override
+    {
+        server.reset();
+        dm.reset();
+    }
+
+    // The records the client sent with `code`.
+    std::vector<TCustBillItem> Sent(int16_t code) const
+    {
+        std::vector<TCustBillItem> out;
+        for (const auto &r : server->RequestsWith(code)) {
+            TCustBillItem b;
+            uint32_t used = 0;
+            if (b.ReadObjectFromBuf(r.payload.data(), uint32_t(r.payload.size()), used))
+                out.push_back(b);
+        }
+        return out;
+    }
+
+    // Answers bill queries with `open` (state 1) and `pending` (state 2).
+    void ServeBills(std::vector<TCustBillItem> open, std::vector<TCustBillItem> pending)
+    {
+        server->On(6021, [open, pending](const TScriptedServer::Request &r) {
+            TCustBill_Query q;
+            uint32_t used = 0;
+            q.ReadObjectFromBuf(r.payload.data(), uint32_t(r.payload.size()), used);
+            std::vector<uint8_t> out;
+            for (const auto &b : q.BillState == 2 ? pending : open) {
+                std::vector<uint8_t> one = b.Encode();
+                out.insert(out.end(), one.begin(), one.end());
+            }
+            return TScriptedServer::Answer{6021, out};
+        });
+    }
+
+    // The server takes `code` and pushes a trade result for it (results come as pushes).
+    void PushResultOn(int16_t code, std::function<std::vector<uint8_t>()> result)
+    {
+        server->On(code, [this, code, result](const TScriptedServer::Request &) {
+            const std::vector<uint8_t> bytes = result();
+            QTimer::singleShot(0, [this, code, bytes] {
+                server->Push(int16_t(code == 5304 ? 5305 : 5302), bytes);
+            });
+            return TScriptedServer::Answer{0, {}, false};
+        });
+    }
+
+    TCustBillItem Position(const std::string &id, int itype, int qty, int closeQty = 0,
+                           int state = 1)
+    {
+        TCustBillItem b;
+        b.BillId = id;
+        b.CustId = "C1";
+        b.Symbol = "EURUSD";
+        b.itype = itype;
+        b.State = state;
+        b.stype = state == 1 ? "MO" : "ES";
+        b.Qty = qty;
+        b.CloseQty = closeQty;
+        b.UnitSize = 100000;
+        b.Amount = qty * 100000;
+        b.CloseAmount = closeQty * 100000;
+        b.OpenPrice = 1.09500;
+        b.dUnit = 0.0001;
+        return b;
+    }
+
+    static void Activate(QWidget &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        (void)QTest::qWaitForWindowActive(&w, 2000);
+    }
+
+    static void SaveShot(QWidget &w, const QString &name)
+    {
+        QDir().mkpath(QStringLiteral("/tmp/shots"));
+        w.grab().save(QStringLiteral("/tmp/shots/dlg-%1.png").arg(name));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TAppDM> dm;
+    std::unique_ptr<TScriptedServer> server;
+};
+
+inline std::vector<uint8_t> ResultBytes(const std::string &id, double price, uint16_t status,
+                                        uint16_t msg)
+{
+    TTradeResult r;
+    r.BillId = id;
+    r.Price = price;
+    r.Status = status;
+    r.MsgCode = msg;
+    std::vector<uint8_t> out(TTradeResult::kSize);
+    r.Encode(out.data());
+    return out;
+}
+
+} // namespace orv::test

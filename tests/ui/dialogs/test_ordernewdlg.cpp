@@ -1,0 +1,357 @@
+#include "dialogfixture.h"
+
+#include "model/tickrecord.h"
+#include "ui/dialogs/ordernewdlgex.h"
+#include "ui/dialogs/pricepanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace orv::test {
+
+namespace {
+
+using Dlg = TfrmOrderNewDlgEx;
+
+QString U(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Answers the next message box that opens with `key`.
+void AnswerNextBox(int key)
+{
+    QTimer::singleShot(50, [key] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            QTest::keyClick(box, Qt::Key(key));
+    });
+}
+
+} // namespace
+
+using OrderNewDlg = DialogFixture;
+
+// The distance rules of both pages, boundaries inclusive: a passing order is posted, a failing
+// one marks its field's label red, focuses the field and sends nothing.
+TEST_F(OrderNewDlg, ChecksMarkTheFirstFailingFieldRed)
+{
+    struct Case
+    {
+        const char *what;
+        bool entry, buy;
+        double stopDist, limitDist; // 0: box not ticked
+        double price;               // entry price
+        const char *failing;        // "", "stop", "limit", "price"
+        const char *stype;
+    };
+    // Bid 1.10000, Ask 1.10020, dUnit 0.0001, StopPips 20, LimitPips 30, HangPips 10.
+    const Case cases[] = {
+        {"buy stop at Ask - 0.0020", false, true, 0.00200, 0, 0, "", "MO"},
+        {"buy stop one point short", false, true, 0.00199, 0, 0, "stop", ""},
+        {"sell stop at Bid + 0.0020", false, false, 0.00200, 0, 0, "", "MO"},
+        {"sell limit at Bid - 0.0030", false, false, 0, 0.00300, 0, "", "MO"},
+        {"sell limit one point short", false, false, 0, 0.00299, 0, "limit", ""},
+        {"buy: stop checked before limit", false, true, 0.00199, 0.00299, 0, "stop", ""},
+        {"entry sell ES at Bid - 0.0010", true, false, 0, 0, 1.09900, "", "ES"},
+        {"entry sell ES a point too near", true, false, 0, 0, 1.09901, "price", ""},
+        {"entry sell at the bid is ES", true, false, 0, 0, 1.10000, "price", ""},
+        {"entry sell EL at Bid + 0.0010", true, false, 0, 0, 1.10100, "", "EL"},
+        {"entry buy ES at Ask + 0.0010", true, true, 0, 0, 1.10120, "", "ES"},
+        {"entry buy ES a point too near", true, true, 0, 0, 1.10119, "price", ""},
+        {"entry buy EL at Ask - 0.0010", true, true, 0, 0, 1.09920, "", "EL"},
+        {"entry buy EL a point too near", true, true, 0, 0, 1.09921, "price", ""},
+        {"entry buy with stop and limit", true, true, 0.00020, 0.00030, 1.09920, "", "EL"},
+    };
+    int sent = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dlg dlg(*dm);
+        dlg.Prepare("EURUSD", c.entry);
+        Activate(dlg);
+        const auto &ui = dlg.Ui();
+        if (c.entry) {
+            (c.buy ? ui.buy : ui.sell)->setChecked(true);
+            ui.price->setValue(c.price);
+        }
+        QCheckBox *stopCheck = c.entry ? ui.entryStopCheck : ui.stopCheck;
+        QCheckBox *limitCheck = c.entry ? ui.entryLimitCheck : ui.limitCheck;
+        QDoubleSpinBox *stop = c.entry ? ui.entryStop : ui.stop;
+        QDoubleSpinBox *limit = c.entry ? ui.entryLimit : ui.limit;
+        if (c.stopDist != 0) {
+            QTest::mouseClick(stopCheck, Qt::LeftButton);
+            stop->setMinimum(0); // let the test go below the field's own minimum
+            stop->setValue(c.stopDist);
+        }
+        if (c.limitDist != 0) {
+            QTest::mouseClick(limitCheck, Qt::LeftButton);
+            limit->setMinimum(0);
+            limit->setValue(c.limitDist);
+        }
+        if (c.entry)
+            QTest::mouseClick(ui.submit, Qt::LeftButton);
+        else
+            QTest::mouseClick(c.buy ? static_cast<QWidget *>(ui.buyPanel) : ui.sellPanel,
+                              Qt::LeftButton);
+        const std::string failing = c.failing;
+        if (failing.empty()) {
+            ++sent;
+            EXPECT_EQ(dlg.CurrentPage(), Dlg::pgWait);
+            ASSERT_TRUE(WaitFor([&] { return int(Sent(5301).size()) == sent; }));
+            const TCustBillItem o = Sent(5301).back();
+            EXPECT_EQ(o.stype, c.stype);
+            EXPECT_EQ(o.itype, c.buy ? 1 : 0);
+            EXPECT_EQ(o.Qty, 1);
+            EXPECT_EQ(o.Amount, 100000);
+            if (c.entry && c.stopDist != 0) {
+                EXPECT_NEAR(o.Stop, c.price - c.stopDist, 1e-9);
+                EXPECT_NEAR(o.Limit, c.price + c.limitDist, 1e-9);
+            }
+            continue;
+        }
+        EXPECT_NE(dlg.CurrentPage(), Dlg::pgWait);
+        QWidget *label = failing == "price"  ? static_cast<QWidget *>(ui.priceLabel)
+                         : failing == "stop" ? static_cast<QWidget *>(stopCheck)
+                                             : static_cast<QWidget *>(limitCheck);
+        QWidget *field = failing == "price"  ? static_cast<QWidget *>(ui.price)
+                         : failing == "stop" ? static_cast<QWidget *>(stop)
+                                             : static_cast<QWidget *>(limit);
+        EXPECT_TRUE(TfrmBaseDlgEx::IsMarked(label));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), BgrColor(255));
+        EXPECT_TRUE(field->hasFocus());
+        WaitFor([] { return false; }, 50);
+        EXPECT_EQ(int(Sent(5301).size()), sent);
+    }
+}
+
+TEST_F(OrderNewDlg, OpeningFillsListsHintsPricesAndMargin)
+{
+    dm->Customer->DefaultQty = 3;
+    dm->Company->QtyList = "1;3;5";
+    Dlg dlg(*dm);
+    dlg.Prepare("EURUSD", false);
+    const auto &ui = dlg.Ui();
+    EXPECT_EQ(ui.productName->text(), U("欧元美元"));
+    EXPECT_EQ(ui.qty->count(), 3);
+    EXPECT_EQ(ui.qty->currentText(), U("3.0"));
+    EXPECT_EQ(ui.entryQty->currentText(), U("3.0"));
+    EXPECT_EQ(ui.amount->text(), U("300,000"));
+    // FMrgRate 1: sell 1 x 300000 x 1.1 / 100 / 100, buy at the ask.
+    EXPECT_EQ(ui.margin->text(), U("33.00 / 33.01 CNY"));
+    EXPECT_EQ(ui.stopHint->text(), U("距离当前价格 0.00200"));
+    EXPECT_EQ(ui.entryLimitHint->text(), U("距离委托价 0.00300"));
+    EXPECT_EQ(ui.priceHint->text(), U("距离当前价格 0.00100"));
+    EXPECT_NEAR(ui.stop->value(), 0.0002, 1e-12);
+    EXPECT_NEAR(ui.price->value(), 1.10010, 1e-12);
+    EXPECT_EQ(ui.current->text(), U(" 1.10000 / 1.10020"));
+    EXPECT_EQ(ui.sellPanel->PriceText(), U("1.10000"));
+    EXPECT_EQ(ui.sellPanel->Title(), U("卖出"));
+    EXPECT_EQ(ui.buy->text(), U("买入"));
+    EXPECT_TRUE(ui.sell->isChecked());
+    EXPECT_FALSE(ui.stop->isEnabled());
+    ui.stopCheck->setChecked(true);
+    EXPECT_TRUE(ui.stop->isEnabled());
+    // Two tabs at most, the market one selected.
+    EXPECT_TRUE(ui.pages->isTabVisible(Dlg::pgMarket));
+    EXPECT_TRUE(ui.pages->isTabVisible(Dlg::pgEntry));
+    EXPECT_FALSE(ui.pages->isTabVisible(Dlg::pgWait));
+
+    // A tick of the dialog's symbol (any letter case) moves the prices; the small values show
+    // its high and low.
+    TTickRecord t;
+    t.SetSymbol("eurusd");
+    t.Bid = 1.10105;
+    t.Ask = 1.10125;
+    t.High = 1.2;
+    t.Low = 1.0;
+    dlg.DoTick(t);
+    EXPECT_EQ(ui.current->text(), U(" 1.10105 / 1.10125"));
+    EXPECT_EQ(ui.buyPanel->PriceText(), U("1.10125"));
+    t.SetSymbol("XAUUSD");
+    t.Bid = 5;
+    dlg.DoTick(t);
+    EXPECT_EQ(ui.current->text(), U(" 1.10105 / 1.10125"));
+}
+
+TEST_F(OrderNewDlg, EntryPresetsFollowSideAndKind)
+{
+    Dlg dlg(*dm);
+    dlg.Prepare("EURUSD", true);
+    Activate(dlg);
+    const auto &ui = dlg.Ui();
+    ui.price->setValue(0);
+    QTest::mouseClick(ui.buy, Qt::LeftButton, {},
+                      QPoint(8, ui.buy->height() / 2)); // buy pairs with "止损" above the ask
+    // The presets step point x HangPips (0.00010 here) away from the market.
+    EXPECT_EQ(ui.kind->currentIndex(), 1);
+    EXPECT_NEAR(ui.price->value(), 1.10030, 1e-12);
+    ui.kind->setCurrentIndex(0);
+    emit ui.kind->activated(0); // "止盈" below the ask
+    EXPECT_NEAR(ui.price->value(), 1.10010, 1e-12);
+    ui.price->setValue(1.05); // below the bid: no sell limit, so it moves
+    ui.sell->setFocus();
+    QTest::keyClick(ui.sell, Qt::Key_Space); // sell pairs with "止盈" above the bid
+    EXPECT_EQ(ui.kind->currentIndex(), 0);
+    EXPECT_NEAR(ui.price->value(), 1.10010, 1e-12);
+}
+
+// The server's answer on the wire: a refusal shows the language text of its code and "确定"
+// goes back to the page the order came from; a fill shows the result text and Enter closes.
+TEST_F(OrderNewDlg, ResultTextsFromTheServer)
+{
+    dm->Resources->SetResByCode("", 20011, true, GbkLit("保证金不足"));
+    int reply = 0;
+    PushResultOn(5301, [&] {
+        ++reply;
+        if (reply == 1)
+            return ResultBytes("", 0, 5002, 20011);
+        if (reply == 2)
+            return ResultBytes("", 0, 5002, 999);
+        return ResultBytes("B1001", 1.1002, 5001, 0);
+    });
+    Dlg dlg(*dm);
+    dlg.Prepare("EURUSD", false);
+    Activate(dlg);
+    const auto &ui = dlg.Ui();
+    QTest::mouseClick(ui.buyPanel, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() == Dlg::pgFail; }));
+    EXPECT_EQ(ui.failText->text(), U("保证金不足"));
+    SaveShot(dlg, "new-fail");
+    QTest::keyClick(&dlg, Qt::Key_Return);
+    EXPECT_EQ(dlg.CurrentPage(), Dlg::pgMarket);
+
+    ui.buyPanel->setFocus();
+    QTest::keyClick(ui.buyPanel, Qt::Key_Space); // the tile is a button for the keyboard too
+    ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() == Dlg::pgFail; }));
+    EXPECT_EQ(ui.failText->text(), U("交易发生未知错误."));
+    QTest::mouseClick(ui.failOk, Qt::LeftButton);
+
+    QTest::mouseClick(ui.buyPanel, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() == Dlg::pgOk; }));
+    EXPECT_EQ(ui.okText->text(), U("市价订单 #B1001 \n买入 1.00 欧元美元 \n于价位: 1.1002 成功"));
+    EXPECT_FALSE(ui.pages->isTabVisible(Dlg::pgMarket));
+    SaveShot(dlg, "new-ok");
+    QTest::keyClick(&dlg, Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(OrderNewDlg, EntryResultTextNamesTheKind)
+{
+    PushResultOn(5301, [] { return ResultBytes("P7", 1.099, 5001, 0); });
+    Dlg dlg(*dm);
+    dlg.Prepare("EURUSD", true);
+    Activate(dlg);
+    dlg.Ui().price->setValue(1.09900);               // sell below the bid: an entry stop
+    QTest::keyClick(dlg.Ui().price, Qt::Key_Return); // Enter submits the entry page
+    ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() == Dlg::pgOk; }));
+    EXPECT_EQ(dlg.Ui().okText->text(),
+              U("委托订单 #P7 \n卖出止损 1.00 欧元美元 \n于价位: 1.099 成功"));
+}
+
+// Esc closes the order pages; on the waiting page it asks first (the order is not withdrawn),
+// and "No" keeps the dialog waiting for the result, which still arrives.
+TEST_F(OrderNewDlg, EscapeOnEachPage)
+{
+    {
+        Dlg dlg(*dm);
+        dlg.Prepare("EURUSD", true);
+        Activate(dlg);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    Dlg dlg(*dm);
+    dlg.Prepare("EURUSD", false);
+    Activate(dlg);
+    QTest::mouseClick(dlg.Ui().sellPanel, Qt::LeftButton);
+    ASSERT_EQ(dlg.CurrentPage(), Dlg::pgWait);
+    SaveShot(dlg, "new-wait");
+    AnswerNextBox(Qt::Key_N);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.CurrentPage(), Dlg::pgWait);
+    server->Push(5302, ResultBytes("B5", 1.1, 5001, 0));
+    ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() == Dlg::pgOk; }));
+
+    Dlg other(*dm);
+    other.Prepare("EURUSD", false);
+    Activate(other);
+    QTest::mouseClick(other.Ui().sellPanel, Qt::LeftButton);
+    AnswerNextBox(Qt::Key_Y);
+    QTest::mouseClick(other.Ui().cancelWait, Qt::LeftButton);
+    EXPECT_EQ(other.result(), QDialog::Rejected);
+    EXPECT_FALSE(other.isVisible());
+}
+
+// The link drops after the order left and before its result: no failure is reported; the
+// dialog says the outcome is unknown and, after the reconnect, shows what the server holds.
+TEST_F(OrderNewDlg, LostReplyShowsWhatTheServerHolds)
+{
+    for (bool booked : {true, false}) {
+        SCOPED_TRACE(booked ? "booked" : "not booked");
+        server->On(5301, [&](const TScriptedServer::Request &) {
+            QTimer::singleShot(0, [&] { server->DropClients(); });
+            return TScriptedServer::Answer{0, {}, false};
+        });
+        TCustBillItem mine = Position("B777", 1, 1);
+        mine.OpenPrice = 1.1002;
+        ServeBills(booked ? std::vector<TCustBillItem>{Position("OLD1", 0, 2), mine}
+                          : std::vector<TCustBillItem>{Position("OLD1", 0, 2)},
+                   {});
+        dm->Bills->Clear();
+        dm->Bills->AppendCopy(Position("OLD1", 0, 2));
+        Dlg dlg(*dm);
+        dlg.Prepare("EURUSD", false);
+        Activate(dlg);
+        QTest::mouseClick(dlg.Ui().buyPanel, Qt::LeftButton);
+        ASSERT_EQ(dlg.CurrentPage(), Dlg::pgWait);
+        ASSERT_TRUE(WaitFor(
+            [&] { return dlg.Ui().waitTitle->text() == U("连接中断,订单结果未知"); }, 3000));
+        EXPECT_EQ(dlg.CurrentPage(), Dlg::pgWait);
+        if (booked)
+            SaveShot(dlg, "new-unknown");
+        // The transport reconnects on its keep-alive timer (5 s).
+        ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() != Dlg::pgWait; }, 12000));
+        if (booked) {
+            EXPECT_EQ(dlg.CurrentPage(), Dlg::pgOk);
+            EXPECT_TRUE(dlg.Ui().okText->text().contains(U("#B777 买入 1.00 欧元美元")))
+                << dlg.Ui().okText->text().toStdString();
+            SaveShot(dlg, "new-outcome");
+        } else {
+            EXPECT_EQ(dlg.CurrentPage(), Dlg::pgFail);
+            EXPECT_TRUE(dlg.Ui().failText->text().contains(U("没有这个订单")));
+        }
+        // The account lists are the server's again.
+        TCustBillItem *b = nullptr;
+        EXPECT_EQ(dm->Bills->FindBill("B777", b), booked);
+        EXPECT_EQ(dm->Bills->Count(), booked ? 2 : 1);
+        ASSERT_TRUE(WaitFor([&] { return dm->Trading->IsConnected(); }, 8000));
+    }
+}
+
+TEST_F(OrderNewDlg, SubscribesToTicksAfterOneSecondAndLeavesOnClose)
+{
+    const int before = dm->TickContainer->ObserverCount();
+    Dlg dlg(*dm);
+    dlg.Prepare("EURUSD", false);
+    EXPECT_FALSE(dlg.Subscribed());
+    ASSERT_TRUE(WaitFor([&] { return dlg.Subscribed(); }, 3000));
+    EXPECT_EQ(dm->TickContainer->ObserverCount(), before + 1);
+    dlg.reject();
+    EXPECT_EQ(dm->TickContainer->ObserverCount(), before);
+    EXPECT_EQ(dm->Trading->TradeDialog, &dlg);
+    {
+        Dlg gone(*dm);
+        gone.Prepare("EURUSD", false);
+    }
+    EXPECT_EQ(dm->Trading->TradeDialog, nullptr);
+}
+
+} // namespace orv::test
