@@ -14,8 +14,11 @@ namespace orv {
 
 namespace {
 
-std::string Describe(const std::string &symbol, int period)
+std::string Describe(std::string symbol, int period)
 {
+    for (char &ch : symbol)
+        if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7F)
+            ch = '?'; // a header that is no header shows no binary
     return "\"" + symbol + "\" period " + std::to_string(period);
 }
 
@@ -50,7 +53,6 @@ TChartDataContainer::~TChartDataContainer()
 bool TChartDataContainer::RequestHistory()
 {
     m_lastError.clear();
-    m_answersAtRequest = m_answers;
     for (int attempt = 0; attempt < kConnectAttempts && !m_client->IsConnected(); ++attempt) {
         m_client->RemoteHost = Host;
         m_client->RemotePort = Port;
@@ -75,25 +77,32 @@ bool TChartDataContainer::RequestHistory()
 
 bool TChartDataContainer::WaitForHistory(int timeoutMs)
 {
+    // Responses that are refused do not end the wait: a quote port that also answers chart
+    // requests sends its price snapshot first, and an answer to an earlier request may still
+    // be on its way.
     const int loads = m_loads;
+    const int refusedBefore = m_refused;
     bool dropped = false;
     WaitPumpingEvents(
         [&] {
             dropped = !m_client->IsConnected();
-            return m_loads != loads || m_answers != m_answersAtRequest || dropped;
+            return m_loads != loads || dropped;
         },
         timeoutMs);
     if (m_loads != loads)
         return true;
-    if (m_lastError.empty())
-        m_lastError = dropped ? "the chart data server closed the connection"
+    std::string why = dropped ? "the chart data server closed the connection"
                               : "no history arrived within " + std::to_string(timeoutMs) + " ms";
+    if (m_refused != refusedBefore)
+        why += " (" + std::to_string(m_refused - refusedBefore) +
+               " response(s) ignored, the last because " + m_lastError + ")";
+    m_lastError = why;
     return false;
 }
 
 void TChartDataContainer::Refuse(const std::string &error)
 {
-    ++m_answers;
+    ++m_refused;
     m_lastError = error;
     WriteLog("Chart history ignored: " + error);
     if (OnHistoryError)
@@ -133,7 +142,6 @@ bool TChartDataContainer::HandleResponse(const uint8_t *data, size_t len)
     std::stable_sort(bars.begin(), bars.end(),
                      [](const TChartData &a, const TChartData &b) { return a.time < b.time; });
     m_bars = std::move(bars);
-    ++m_answers;
     ++m_loads;
     m_lastError.clear();
     if (OnHistoryLoaded)

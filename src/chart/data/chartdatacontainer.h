@@ -65,9 +65,9 @@ public:
     // Connects when needed (up to four attempts) and sends the request. False when no
     // connection could be made or the send failed; nothing is shown, LastError says why.
     bool RequestHistory();
-    // Pumps the event loop until a response to the current request was taken or refused, or
-    // `timeoutMs` passed. True when a history was loaded (for tools and tests; a chart just
-    // waits for OnHistoryLoaded).
+    // Pumps the event loop until a history is loaded, the connection drops or `timeoutMs`
+    // passes; ignored responses do not end the wait. True when a history was loaded (for
+    // tools and tests; a chart just waits for OnHistoryLoaded).
     bool WaitForHistory(int timeoutMs);
 
     // Takes one decompressed response payload (the socket handler calls this). True when it
@@ -87,8 +87,9 @@ public:
 
     // Why the last request or response failed; empty after a success.
     const std::string &LastError() const { return m_lastError; }
-    // How many histories were loaded so far.
+    // How many histories were loaded, and how many responses were ignored, so far.
     int LoadCount() const { return m_loads; }
+    int RefusedCount() const { return m_refused; }
     // The socket client (compression and automatic reconnection on).
     TIPClientBase &Connection() { return *m_client; }
 
@@ -111,8 +112,7 @@ private:
     std::string m_symbol;
     std::string m_lastError;
     int m_loads = 0;
-    int m_answers = 0; // responses taken or refused, for WaitForHistory
-    int m_answersAtRequest = 0;
+    int m_refused = 0; // responses ignored so far
     int64_t m_fixedNow = 0;
 };
 

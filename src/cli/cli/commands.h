@@ -33,4 +33,7 @@ int CmdClose(TCliSession &s, const TCliArgs &args);
 int CmdModify(TCliSession &s, const TCliArgs &args);
 int CmdCancel(TCliSession &s, const TCliArgs &args);
 
+// Chart history (barscommand.cpp).
+int CmdBars(TCliSession &s, const TCliArgs &args);
+
 } // namespace orv::cli

@@ -1,5 +1,6 @@
 // orvanta-cli: the client core from a shell. Every command prints JSON lines on standard
-// output; a failure prints {"error": text, "code": result code or 0} and exits with 1.
+// output; a failure prints {"error": text, "code": result code or 0} and exits with 1; an
+// order whose result never came prints {"outcome": "unknown", ...} and exits with 3.
 #include "cli/cli/cliargs.h"
 #include "cli/cli/cliout.h"
 #include "cli/cli/clisession.h"
@@ -28,6 +29,14 @@ const char kUsage[] =
     "The password is read from the first line of standard input (a prompt without echo on a\n"
     "terminal), never from the command line.\n"
     "\n"
+    "Exit codes: 0 done; 1 failed, with a line {\"error\": text, \"code\": result code};\n"
+    "3 the outcome of buy, sell, entry or close is unknown: the order went out but no result\n"
+    "came (the link dropped, or the wait ran out). It may have been booked, so do not simply\n"
+    "retry: the line {\"outcome\": \"unknown\", \"reconnected\": .., \"refreshed\": ..,\n"
+    "\"server\": {..}} shows, after the client has reconnected, logged in again and reloaded\n"
+    "the account, what the server holds for the order: \"positions\" (buy, sell) or\n"
+    "\"pending\" (entry) booked for it, or for close the \"position\" left or \"closed\".\n"
+    "\n"
     "Commands:\n"
     "  login                                   log in, print account, products, bills\n"
     "  quotes [--count N] [--seconds S]        one line per tick\n"
@@ -41,12 +50,18 @@ const char kUsage[] =
     "  passwd                                  old and new password on the next input lines\n"
     "  register --name N --area A --id ID --email E --address A --tel T --mobile M\n"
     "  make-distribution SOURCE.json OUT.dst   show-distribution FILE.dst\n"
-    "  make-language SOURCE.txt OUT.lng\n";
+    "  make-language SOURCE.txt OUT.lng\n"
+    "  bars SYMBOL PERIOD [--count N] [--chart-host H] [--chart-port P]\n"
+    "                                          chart history as CSV (date,time,open,high,low,\n"
+    "                                          close, oldest first); PERIOD: M1 M5 M15 M30 H1\n"
+    "                                          H4 D1 W1 MN or minutes; the chart server comes\n"
+    "                                          from the configuration unless overridden\n";
 
 const char *const kKnownOptions[] = {"dir",   "debug",   "host",  "port",    "tick-port", "user",
                                      "type",  "line",    "count", "seconds", "stop",      "limit",
                                      "from",  "to",      "kind",  "name",    "area",      "id",
-                                     "email", "address", "tel",   "mobile",  "help"};
+                                     "email", "address", "tel",   "mobile",  "help",
+                                     "chart-host", "chart-port"};
 
 int Run(int argc, char **argv)
 {
@@ -85,6 +100,7 @@ int Run(int argc, char **argv)
         {"close", CmdClose},
         {"modify", CmdModify},
         {"cancel", CmdCancel},
+        {"bars", CmdBars},
     };
     const bool registering = args.command == "register";
     auto it = commands.find(args.command);

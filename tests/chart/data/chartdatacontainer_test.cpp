@@ -237,6 +237,7 @@ public:
     quint16 Port() const { return m_server.serverPort(); }
 
     std::vector<std::vector<uint8_t>> requests;
+    std::vector<uint8_t> preface; // a frame sent before each answer
     std::function<std::vector<uint8_t>(const std::vector<uint8_t> &)> answer;
     int accepted = 0;
 
@@ -250,9 +251,11 @@ private:
             requests.push_back(frame);
             if (!answer)
                 continue;
+            std::vector<uint8_t> wire;
+            if (!preface.empty())
+                TFrameCodec::AppendFrame(wire, preface.data(), preface.size(), true);
             const std::vector<uint8_t> reply = answer(frame);
-            const std::vector<uint8_t> wire =
-                TFrameCodec::BuildFrame(reply.data(), reply.size(), true);
+            TFrameCodec::AppendFrame(wire, reply.data(), reply.size(), true);
             s->write(reinterpret_cast<const char *>(wire.data()), qint64(wire.size()));
         }
     }
@@ -288,7 +291,7 @@ TEST_F(ContainerTest, FetchesOverItsOwnCompressedConnection)
                                    {B(T(2026, 12, 13, 11), 1, 1, 1, 1)});
     };
     ASSERT_TRUE(c.RequestHistory());
-    EXPECT_FALSE(c.WaitForHistory(5000));
+    ASSERT_TRUE(WaitPumpingEvents([&] { return errors.size() == 1; }, 5000));
     EXPECT_NE(c.LastError().find("does not answer"), std::string::npos) << c.LastError();
     EXPECT_EQ(c.Count(), 2);
     EXPECT_EQ(server.accepted, 1);
@@ -296,9 +299,22 @@ TEST_F(ContainerTest, FetchesOverItsOwnCompressedConnection)
     // A reply that is no history at all: a clear error, nothing lost.
     server.answer = [](const std::vector<uint8_t> &) { return std::vector<uint8_t>(7, 0xAB); };
     ASSERT_TRUE(c.RequestHistory());
-    EXPECT_FALSE(c.WaitForHistory(5000));
+    ASSERT_TRUE(WaitPumpingEvents([&] { return errors.size() == 2; }, 5000));
     EXPECT_NE(c.LastError().find("shorter"), std::string::npos) << c.LastError();
     EXPECT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.RefusedCount(), 2);
+
+    // Ignored frames before the answer (a quote port's price snapshot) do not end the wait.
+    server.preface = std::vector<uint8_t>(5 + 45, 0x11);
+    server.answer = [](const std::vector<uint8_t> &req) {
+        return EncodeChartResponse(TChartRequest::FromBytes(req.data() + 4),
+                                   {B(T(2026, 12, 13, 11), 1.2, 1.2, 1.2, 1.2)});
+    };
+    ASSERT_TRUE(c.RequestHistory());
+    ASSERT_TRUE(c.WaitForHistory(5000)) << c.LastError();
+    EXPECT_EQ(c.RefusedCount(), 3);
+    EXPECT_EQ(c.Count(), 1);
+    EXPECT_EQ(c.Period(), 60);
 }
 
 TEST_F(ContainerTest, NoServerMeansNothingSent)
