@@ -358,8 +358,19 @@ bool TPaneRenderer::ComputeScale(TGS &gs)
             return;
         }
         double v;
-        if (report && !gs.ResolveNumber(name, v))
-            gs.ShowMessage(Utf8ToGbk("变量名: ") + name + " " + Text(FText::NotDefined));
+        if (!report || gs.ResolveNumber(name, v))
+            return;
+        // Once per program and name: the pane is redrawn on every tick, and a message box
+        // each time would make the chart unusable.
+        if (m_reportedProgram != gs.SourceText) {
+            m_reportedProgram = gs.SourceText;
+            m_reportedNames.clear();
+        }
+        if (std::find(m_reportedNames.begin(), m_reportedNames.end(), name) !=
+            m_reportedNames.end())
+            return;
+        m_reportedNames.push_back(name);
+        gs.ShowMessage(Utf8ToGbk("变量名: ") + name + " " + Text(FText::NotDefined));
     };
     for (const ParsedCommand &c : m_commands) {
         if (c.kind == "volstick" || c.style.find("stick,") != std::string::npos)

@@ -140,6 +140,8 @@ private:
     std::vector<ParsedCommand> m_commands;
     std::vector<const Tbian *> m_scaleSeries;
     std::vector<HeaderEntry> m_header;
+    std::string m_reportedProgram; // names already reported as undefined for this program
+    std::vector<std::string> m_reportedNames;
     // Scratch arrays reused by every paint so that the per-bar path does not allocate.
     std::vector<QLine> m_lines;
     std::vector<QLine> m_lines2;

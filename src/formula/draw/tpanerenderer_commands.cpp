@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -32,9 +33,14 @@ std::vector<std::string> SplitArgs(const std::string &text)
     return out;
 }
 
+// The compiler's temporaries ("@_3_1", "l_0_1", "@tt_4") hold the arguments of unnamed
+// statements; their names mean nothing to a trader, so they get no header entry.
 bool IsTemporary(const std::string &name)
 {
-    return name.empty() || name[0] == '@';
+    if (name.empty() || name[0] == '@')
+        return true;
+    return name.size() > 2 && (name[0] == 'l' || name[0] == 'L') && name[1] == '_' &&
+           std::isdigit(static_cast<unsigned char>(name[2]));
 }
 
 } // namespace

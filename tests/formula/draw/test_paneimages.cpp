@@ -106,3 +106,35 @@ TEST(PaneImage, GannSpeedArcPercent)
 
 } // namespace
 } // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST(PaneImage, TowersSticksAndPartLines)
+{
+    Pane pane(120, 100, 1.5);
+    pane.gs.Display.ShowBar3d = true;
+    ASSERT_TRUE(pane.Compile("TWR(C);PARTLINE(MA(C,5),COLORRED,COLORGREEN);"
+                             "STICKLINE(H,L,COLORYELLOW,COLORBLUE);"));
+    EXPECT_TRUE(MatchesGolden(pane.Render(640, 200, 40, 7), "twr-partline-stickline"));
+    Pane btx(120, 100, 1.5);
+    ASSERT_TRUE(btx.Compile("BTX(C);VOLSTICK(H-L,O,C,COLORRED,COLORCYAN);"));
+    EXPECT_TRUE(MatchesGolden(btx.Render(640, 200, 40, 7), "btx-volstick"));
+}
+
+TEST(PaneImage, BothAxesMultiplierBoxAndAntiAliasedLines)
+{
+    // Volumes in the millions: the axis labels are divided by 10 and the box says so.
+    Pane pane(120, 12000000, 300000);
+    pane.gs.Display.ShowLeft = true;
+    pane.gs.Display.ShowBottom = true;
+    pane.gs.Display.High = true;
+    ASSERT_TRUE(pane.Compile("X:C,COLORWHITE;Y:MA(C,10),COLORYELLOW,LINETHICK2;"));
+    pane.gs.Display.ShowCursor = true;
+    const QImage img = pane.Render(640, 240, 40, 7, 120, 200);
+    EXPECT_EQ(pane.renderer.Geometry().Multiplier, 10);
+    EXPECT_TRUE(MatchesGolden(img, "axes-multiplier-aa"));
+}
+
+} // namespace
+} // namespace orv::test

@@ -282,6 +282,12 @@ TEST(PaneCommands, UnknownPriceNameIsReportedAndSkipped)
     ASSERT_EQ(pane.shown.size(), 1u);
     EXPECT_EQ(pane.shown[0], "变量名: nosuch 没有定义!");
     EXPECT_TRUE(pane.gs.Result.Full);
+    // Redrawn for the next tick or scroll: told once per program, not on every paint.
+    pane.Render(640, 360, 41, 7);
+    EXPECT_EQ(pane.shown.size(), 1u);
+    ASSERT_TRUE(pane.Compile("DRAWTEXT(C>O,NOSUCH,'HI');"));
+    pane.Render(640, 360, 40, 7);
+    EXPECT_EQ(pane.shown.size(), 2u);
 }
 
 TEST(PaneCommands, SticksAndCandleColoursByDirection)
