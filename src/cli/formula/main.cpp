@@ -1,11 +1,14 @@
 // orv-formula: runs an indicator formula over bars from a CSV file and prints the series.
 //
-//   orv-formula --bars FILE.csv (--formula FILE | --text SOURCE) [--all] [--draw] [--constants]
+//   orv-formula --bars FILE.csv (--formula FILE | --text SOURCE |
+//               --catalogue Chart.ind --indicator NAME [--param NAME=VALUE ...])
+//               [--all] [--draw] [--constants]
 //
 // Exit codes: 0 success, 1 bad command line, 2 compile failure, 3 execution failure,
-// 4 unreadable or malformed CSV.
+// 4 unreadable or malformed CSV, 5 unreadable catalogue, unknown indicator or bad parameter.
 
 #include "barscsv.h"
+#include "catalogueentry.h"
 
 #include "core/textcodec.h"
 #include "formula/formulatexts.h"
@@ -21,8 +24,10 @@
 
 namespace {
 
-constexpr const char *kUsage = "usage: orv-formula --bars FILE.csv (--formula FILE | --text SOURCE)"
-                               " [--all] [--draw] [--constants]\n";
+constexpr const char *kUsage =
+    "usage: orv-formula --bars FILE.csv (--formula FILE | --text SOURCE |\n"
+    "         --catalogue Chart.ind --indicator NAME [--param NAME=VALUE ...])\n"
+    "         [--all] [--draw] [--constants]\n";
 
 struct Options
 {
@@ -31,6 +36,9 @@ struct Options
     std::string text;
     bool haveFormula = false;
     bool haveText = false;
+    std::string catalogue;
+    std::string indicator;
+    std::vector<std::string> params;
     bool all = false;
     bool draw = false;
     bool constants = false;
@@ -57,6 +65,15 @@ bool ParseArgs(int argc, char **argv, Options &o)
             if (!value(o.text))
                 return false;
             o.haveText = true;
+        } else if (a == "--catalogue") {
+            if (!value(o.catalogue))
+                return false;
+        } else if (a == "--indicator") {
+            if (!value(o.indicator))
+                return false;
+        } else if (a == "--param") {
+            if (!value(o.params.emplace_back()))
+                return false;
         } else if (a == "--all") {
             o.all = true;
         } else if (a == "--draw") {
@@ -68,7 +85,12 @@ bool ParseArgs(int argc, char **argv, Options &o)
             return false;
         }
     }
-    return !o.bars.empty() && (o.haveFormula != o.haveText);
+    const bool fromCatalogue = !o.catalogue.empty() || !o.indicator.empty();
+    if (fromCatalogue && (o.catalogue.empty() || o.indicator.empty()))
+        return false;
+    if (!o.params.empty() && !fromCatalogue)
+        return false;
+    return !o.bars.empty() && int(o.haveFormula) + int(o.haveText) + int(fromCatalogue) == 1;
 }
 
 std::string FormatNumber(double v)
@@ -143,6 +165,14 @@ int main(int argc, char **argv)
     }
 
     std::string source = opt.text;
+    std::string gbkSource; // a catalogue entry's text is GBK already
+    if (!opt.catalogue.empty()) {
+        std::string error;
+        if (!orv::CatalogueSource(opt.catalogue, opt.indicator, opt.params, gbkSource, error)) {
+            std::fprintf(stderr, "orv-formula: %s\n", error.c_str());
+            return 5;
+        }
+    }
     if (opt.haveFormula) {
         std::ifstream in(opt.formulaFile, std::ios::binary);
         if (!in) {
@@ -155,7 +185,7 @@ int main(int argc, char **argv)
         if (source.compare(0, 3, "\xEF\xBB\xBF") == 0)
             source.erase(0, 3);
     }
-    if (!gs.CompileText(orv::Utf8ToGbk(source))) {
+    if (!gs.CompileText(gbkSource.empty() ? orv::Utf8ToGbk(source) : gbkSource)) {
         PrintError(gs);
         return 2;
     }
