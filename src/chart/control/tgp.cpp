@@ -436,7 +436,6 @@ void TGP::Render()
         m_cursorX = m_cursorY = -1;
     if (m_offscreen.size() != size())
         m_offscreen = QImage(size(), QImage::Format_RGB32);
-    m_offscreen.fill(m_color);
 
     TGS &main = *m_windows[0].engine;
     main.SymbolName = StkName;
@@ -450,8 +449,17 @@ void TGP::Render()
         m_layout.Resize(UsableHeight());
     ApplyDisplayAll();
 
-    QPainter p(&m_offscreen);
-    if (m_layout.ScaleHorizontal(d, 0, kScaleWidth, BarCount())) {
+    const bool drawn = m_layout.ScaleHorizontal(d, 0, kScaleWidth, BarCount());
+    const int panesHeight = drawn ? m_layout.Top(m_layout.TechWindows()) : 0;
+    // Only what the panes do not cover needs the background here.
+    if (!drawn || d != w)
+        m_offscreen.fill(m_color);
+    else if (panesHeight < h)
+        QPainter(&m_offscreen).fillRect(0, panesHeight, w, h - panesHeight, m_color);
+    // With the panes as wide as the control, each pane is a view of its rows of the
+    // off-screen image, so the renderer draws (or copies its cached layer) in place.
+    const bool inPlace = d == w;
+    if (drawn) {
         const int leftBar = m_layout.LeftBar();
         const int pitch = m_layout.Scale();
         int y = 0;
@@ -459,7 +467,11 @@ void TGP::Render()
             Window &win = m_windows[i];
             const int wh = m_layout.Height(i);
             if (wh > 0) {
-                if (win.pane.width() != d || win.pane.height() != wh)
+                if (inPlace)
+                    win.pane = QImage(m_offscreen.scanLine(y), d, wh,
+                                      m_offscreen.bytesPerLine(), QImage::Format_RGB32);
+                else if (win.pane.width() != d || win.pane.height() != wh
+                         || win.pane.bytesPerLine() != d * 4)
                     win.pane = QImage(d, wh, QImage::Format_RGB32);
                 win.pane.fill(m_color);
                 int mode = -1;
@@ -469,10 +481,16 @@ void TGP::Render()
                 else if (m_cursorY >= y && m_cursorX >= 0)
                     mode = m_cursorY - y;
                 win.renderer->Draw(*win.engine, win.pane, leftBar, mode, arg, pitch);
-                p.drawImage(0, y, win.pane);
+                if (!inPlace)
+                    QPainter(&m_offscreen).drawImage(0, y, win.pane);
             }
             y += wh;
         }
+        if (inPlace) {
+            for (Window &win : m_windows)
+                win.pane = QImage(); // the views must not outlive this paint
+        }
+        QPainter p(&m_offscreen);
         if (m_showTab)
             DrawTabBar(p);
         if (m_showBoard)
@@ -481,7 +499,6 @@ void TGP::Render()
         if (m_tool.code != 0 && m_tool.points > 0)
             DrawOutline(p);
     }
-    p.end();
     update();
 }
 
