@@ -42,33 +42,41 @@ bool DecompressBytes(const uint8_t *data, size_t size, std::vector<uint8_t> &out
     zs.next_in = const_cast<Bytef *>(data + 4);
     zs.avail_in = uInt(size - 4);
     // The output grows with what really inflates instead of trusting the prefix up front, so a
-    // hostile length costs no more memory than the data itself can produce.
+    // hostile length costs no more memory than the data itself can produce. The frame is the
+    // first `len` inflated bytes: a stream that goes on past them, or that a sender flushed
+    // without a final block, still gives them. Only a stream that cannot give them is corrupt.
     int rc = Z_OK;
     size_t produced = 0;
-    for (;;) {
+    while (produced < len) {
         if (produced == out.size()) {
-            if (out.size() == len) {
-                // Output full: check that the stream really ends here (one spare byte shows
-                // whether it holds more than the prefix says).
-                uint8_t spare;
-                zs.next_out = &spare;
-                zs.avail_out = 1;
-                rc = inflate(&zs, Z_FINISH);
-                produced = zs.total_out;
-                break;
-            }
             size_t grow = std::min<size_t>(len - out.size(), std::max<size_t>(out.size(), 65536));
             out.resize(out.size() + grow);
         }
         zs.next_out = out.data() + produced;
         zs.avail_out = uInt(out.size() - produced);
-        rc = inflate(&zs, Z_NO_FLUSH);
+        rc = inflate(&zs, Z_SYNC_FLUSH);
         produced = zs.total_out;
         if (rc != Z_OK)
             break; // the end, corrupt data, or input exhausted before the end
     }
+    // The rest of the stream is inflated into a scratch buffer only to see that it is sound:
+    // a damaged byte may well still give n bytes (often more), and only the rest of the data
+    // or its checksum shows it. Running out of input is fine (no final block, or the
+    // checksum cut off); the check stops after as many bytes again as the frame, at least
+    // 1 MiB, so a stream that inflates far beyond n costs bounded work.
+    bool corrupt = rc == Z_DATA_ERROR;
+    if (produced == len && rc == Z_OK) {
+        uint8_t scratch[16384];
+        const uint64_t limit = uint64_t(len) + std::max<uint64_t>(len, 1u << 20);
+        do {
+            zs.next_out = scratch;
+            zs.avail_out = sizeof scratch;
+            rc = inflate(&zs, Z_SYNC_FLUSH);
+        } while (rc == Z_OK && zs.total_out < limit);
+        corrupt = rc == Z_DATA_ERROR || rc == Z_NEED_DICT;
+    }
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END || produced != len) {
+    if (corrupt || produced != len) {
         out.clear();
         return false;
     }

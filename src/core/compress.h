@@ -15,8 +15,9 @@ namespace orv {
 // default level (the only one the program uses); other values are zlib levels 0-9.
 double CompressStream(TMemoryStream &stream, int level = 2);
 
-// Replaces the content by the inflated bytes and rewinds. Throws EStreamError when the data is
-// truncated, corrupt, or inflates to a size other than the length prefix.
+// Replaces the content by the first n inflated bytes (n = the length prefix) and rewinds. A
+// stream that inflates to more than n, or ends without a final block after n bytes, is fine.
+// Throws EStreamError when the data is truncated or corrupt before n bytes.
 void DecompressStream(TMemoryStream &stream);
 
 // The same on plain byte vectors, for the frame codec. `maxSize` bounds the declared length so

@@ -66,11 +66,10 @@ TEST(Compression, BadFramesAreRejected)
     std::vector<Case> cases = {
         {"shorter than the prefix", {1, 0, 0}},
         {"prefix larger than the content", Frame(13, content)},
-        {"prefix smaller than the content", Frame(11, content)},
         {"not zlib", {12, 0, 0, 0, 'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'}},
     };
     std::vector<uint8_t> truncated = Frame(12, content);
-    truncated.resize(truncated.size() - 3);
+    truncated.resize(truncated.size() - 8); // into the compressed data: 12 bytes cannot come
     cases.push_back({"truncated stream", truncated});
     std::vector<uint8_t> flipped = Frame(12, content);
     flipped[8] ^= 0x55;
@@ -87,6 +86,64 @@ TEST(Compression, BadFramesAreRejected)
     ASSERT_TRUE(DecompressBytes(good.data(), good.size(), out));
     EXPECT_EQ(out, content);
     EXPECT_FALSE(DecompressBytes(good.data(), good.size(), out, 11)) << "over the cap";
+}
+
+// A zlib stream flushed with Z_SYNC_FLUSH and never finished (no final block).
+std::vector<uint8_t> SyncFlushedFrame(uint32_t prefix, const std::vector<uint8_t> &content)
+{
+    z_stream zs{};
+    EXPECT_EQ(deflateInit(&zs, Z_DEFAULT_COMPRESSION), Z_OK);
+    std::vector<uint8_t> out(4 + compressBound(uLong(content.size())) + 64);
+    std::memcpy(out.data(), &prefix, 4);
+    zs.next_in = const_cast<Bytef *>(content.data());
+    zs.avail_in = uInt(content.size());
+    zs.next_out = out.data() + 4;
+    zs.avail_out = uInt(out.size() - 4);
+    EXPECT_EQ(deflate(&zs, Z_SYNC_FLUSH), Z_OK);
+    out.resize(4 + zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::vector<uint8_t> CutTail(std::vector<uint8_t> v, size_t n)
+{
+    v.resize(v.size() - n);
+    return v;
+}
+
+// The frame is the first n inflated bytes: a stream that inflates to more, or one flushed
+// without a final block, still gives them.
+TEST(Compression, FirstNInflatedBytesAreTheFrame)
+{
+    const std::vector<uint8_t> content = Bytes("hello, frame");
+    struct Case
+    {
+        const char *what;
+        std::vector<uint8_t> frame;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"prefix smaller than the content", Frame(11, content), Bytes("hello, fram")},
+        {"prefix of one byte", Frame(1, content), Bytes("h")},
+        {"prefix zero", Frame(0, content), {}},
+        {"sync-flushed, no final block", SyncFlushedFrame(12, content), content},
+        {"sync-flushed, prefix smaller", SyncFlushedFrame(5, content), Bytes("hello")},
+        {"checksum cut off", CutTail(Frame(12, content), 3), content},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(DecompressBytes(c.frame.data(), c.frame.size(), out)) << c.what;
+        EXPECT_EQ(out, c.expected) << c.what;
+        TMemoryStream s;
+        s.Write(c.frame.data(), c.frame.size());
+        ASSERT_NO_THROW(DecompressStream(s)) << c.what;
+        EXPECT_EQ(std::vector<uint8_t>(s.Data(), s.Data() + s.Size()), c.expected) << c.what;
+    }
+    // A sync-flushed stream that cannot give the announced length is still corrupt.
+    const std::vector<uint8_t> shortSync = SyncFlushedFrame(13, content);
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(DecompressBytes(shortSync.data(), shortSync.size(), out));
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(Compression, HostileLengthPrefixCostsOnlyWhatTheDataInflatesTo)

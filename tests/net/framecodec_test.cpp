@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <zlib.h>
 
 namespace orv {
 namespace {
@@ -92,7 +94,7 @@ TEST(FrameCodec, CorruptFramesAreDroppedAndTheStreamGoesOn)
     Bytes packed = CompressBytes(good.data(), good.size());
     Bytes wrongSize = packed;
     wrongSize[0] = uint8_t(good.size() + 1); // inflates to fewer bytes than announced
-    Bytes truncated(packed.begin(), packed.end() - 3);
+    Bytes truncated(packed.begin(), packed.end() - 8); // into the data: n bytes cannot come
     Bytes garbage = B("\x10\0\0\0not a zlib stream at all");
     Bytes hugePrefix = packed;
     hugePrefix[3] = 0x7f; // announces ~2 GiB
@@ -117,6 +119,36 @@ TEST(FrameCodec, CorruptFramesAreDroppedAndTheStreamGoesOn)
         EXPECT_TRUE(log.Has("TFrameCodec: corrupt compressed frame dropped Len=" +
                             std::to_string(bad.size())));
     }
+}
+
+TEST(FrameCodec, StreamsLongerThanThePrefixOrWithoutAFinalBlockAreAccepted)
+{
+    Bytes content = B("position list of the account");
+    // Longer than announced: the frame is the first n bytes.
+    Bytes longer = CompressBytes(content.data(), content.size());
+    longer[0] = uint8_t(content.size() - 5);
+    // Sync-flushed by the sender, with no final block.
+    z_stream zs{};
+    ASSERT_EQ(deflateInit(&zs, Z_DEFAULT_COMPRESSION), Z_OK);
+    Bytes flushed(4 + 256);
+    const uint32_t n = uint32_t(content.size());
+    std::memcpy(flushed.data(), &n, 4);
+    zs.next_in = content.data();
+    zs.avail_in = uInt(content.size());
+    zs.next_out = flushed.data() + 4;
+    zs.avail_out = 256;
+    ASSERT_EQ(deflate(&zs, Z_SYNC_FLUSH), Z_OK);
+    flushed.resize(4 + zs.total_out);
+    deflateEnd(&zs);
+
+    test::LogCapture log;
+    TFrameCodec codec(true);
+    auto frames = Split(codec, Concat({longer, B("SendOK"), flushed, B("SendOK")}), 7);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], Bytes(content.begin(), content.end() - 5));
+    EXPECT_EQ(frames[1], content);
+    EXPECT_EQ(codec.DroppedFrames(), 0u);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(FrameCodec, KeepAliveFramesAreSkippedSilentlyWhenCompressing)
