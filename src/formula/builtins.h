@@ -37,6 +37,20 @@ inline int TruncInt(double x)
     return static_cast<int>(v);
 }
 
+// A window length argument (N of HHV, FILTER, REF, ...): truncated toward zero, NaN as 0, and
+// held within twice the bar count either way. A window longer than the series already covers
+// every bar, so the bound changes no result; it keeps index arithmetic such as i + 1 + N and
+// N + 1 inside int for huge or infinite lengths.
+inline int WindowLength(double x, int bars)
+{
+    const int64_t cap = INT_MAX / 4;
+    int64_t limit = 2 * int64_t(bars > 0 ? bars : 0) + 2;
+    if (limit > cap)
+        limit = cap;
+    const int64_t v = Trunc64(x);
+    return static_cast<int>(v > limit ? limit : (v < -limit ? -limit : v));
+}
+
 inline const std::string &Arg(const Args &args, size_t i)
 {
     static const std::string empty;

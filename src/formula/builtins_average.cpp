@@ -64,7 +64,7 @@ bool SeriesAndLength(TGS &gs, const Args &args, TOperand &x, int &N)
     double nv = 0;
     if (!ConstArg(gs, args, 1, nv) || !SeriesArg(gs, args, 0, x))
         return false;
-    N = TruncInt(nv);
+    N = WindowLength(nv, x.count);
     return true;
 }
 

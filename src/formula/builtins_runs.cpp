@@ -13,7 +13,7 @@ bool SeriesThenLength(TGS &gs, const Args &args, TOperand &x, int &N)
     double v = 0;
     if (!SeriesArg(gs, args, 0, x) || !ConstArg(gs, args, 1, v))
         return false;
-    N = TruncInt(v);
+    N = WindowLength(v, x.count);
     return true;
 }
 
@@ -62,7 +62,7 @@ bool NDay(TGS &gs, const std::string &result, const std::string &, const Args &a
     double v = 0;
     if (!SeriesArg(gs, args, 0, x) || !SeriesArg(gs, args, 1, yv) || !ConstArg(gs, args, 2, v))
         return false;
-    const int N = TruncInt(v);
+    const int N = WindowLength(v, x.count);
     const int n = x.count;
     double *y = gs.BeginResult(n);
     int64_t count = 0; // bars with X > Y among i-N+1..i (bars before 0 read 0, never count)

@@ -10,7 +10,7 @@ bool Statistics(TGS &gs, const std::string &result, const std::string &fn, const
     double length = 0;
     if (!ConstArg(gs, args, 1, length) || !SeriesArg(gs, args, 0, x))
         return false;
-    const int N = TruncInt(length);
+    const int N = WindowLength(length, x.count);
     const int n = x.count;
     // N <= 2 leaves at most one bar in the window and nothing to divide by: all 0. So does a
     // series of no more than W bars.

@@ -42,7 +42,7 @@ bool Extreme(TGS &gs, const std::string &result, const std::string &fn, const Ar
     double length = 0;
     if (!SeriesAndLength(gs, args, x, length))
         return false;
-    const int N = TruncInt(length);
+    const int N = WindowLength(length, x.count);
     const int n = x.count;
     double *y = gs.BeginResult(n, N < 0);
     if (N >= 0) {
@@ -69,7 +69,7 @@ bool ExtremeBars(TGS &gs, const std::string &result, const std::string &fn, cons
     double length = 0;
     if (!SeriesAndLength(gs, args, x, length))
         return false;
-    const int N = TruncInt(length);
+    const int N = WindowLength(length, x.count);
     const int n = x.count;
     double *y = gs.BeginResult(n);
     std::vector<int> at;
@@ -92,7 +92,7 @@ bool Count(TGS &gs, const std::string &result, const std::string &, const Args &
     double length = 0;
     if (!SeriesAndLength(gs, args, x, length))
         return false;
-    const int N = TruncInt(length);
+    const int N = WindowLength(length, x.count);
     const int n = x.count;
     double *y = gs.BeginResult(n);
     int count = 0;
@@ -113,7 +113,7 @@ bool BackSet(TGS &gs, const std::string &result, const std::string &, const Args
     double length = 0;
     if (!SeriesAndLength(gs, args, x, length))
         return false;
-    const int N = TruncInt(length);
+    const int N = WindowLength(length, x.count);
     const int n = x.count;
     double *y = gs.BeginResult(n);
     if (N >= 0) {
@@ -136,7 +136,7 @@ bool Filter(TGS &gs, const std::string &result, const std::string &, const Args 
     double length = 0;
     if (!SeriesAndLength(gs, args, x, length))
         return false;
-    const int N = TruncInt(length);
+    const int N = WindowLength(length, x.count);
     const int n = x.count;
     double *y = gs.BeginResult(n);
     for (int64_t i = 0; i < n;) {

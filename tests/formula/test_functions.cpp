@@ -236,6 +236,80 @@ TEST(Drawing, RecordersAppendCommands)
     EXPECT_FALSE(e.gs.ExecutionStopped());
 }
 
+// Window lengths far beyond int, negative, infinite or not a number, given as constants or
+// as series: no function reads outside the bars, and a window longer than the series acts
+// like one covering every bar.
+TEST(Robustness, HugeWindowLengthsStayInsideTheBars)
+{
+    const std::vector<std::string> windowed = {
+        "HHV(C,{})",       "LLV(C,{})",      "HHVBARS(C,{})",  "LLVBARS(C,{})", "COUNT(C>2,{})",
+        "BACKSET(C>4,{})", "FILTER(C>0,{})", "MA(C,{})",       "EMA(C,{})",     "WMA(C,{})",
+        "XMA(C,{})",       "FORECAST(C,{})", "SLOPE(C,{})",    "REF(C,{})",     "SUM(C,{})",
+        "STD(C,{})",       "STDP(C,{})",     "VAR(C,{})",      "VARP(C,{})",    "DEVSQ(C,{})",
+        "AVEDEV(C,{})",    "UPNDAY(C,{})",   "DOWNNDAY(C,{})", "EVERY(C>0,{})", "EXIST(C>2,{})",
+        "NDAY(C,O,{})"};
+    const std::vector<std::string> others = {"SUMBARS(C,{})", "SMA(C,{},1)", "LAST(C>0,{},1)",
+                                             "LAST(C>0,9,{})", "REFDATE(C,{})"};
+    struct Length
+    {
+        const char *text;
+        const char *sameAs; // a modest length that must give the same series
+    };
+    const std::vector<Length> lengths = {{"2147483647", "100"},
+                                         {"2147483648", "100"},
+                                         {"4294967296", "100"},
+                                         {"4294967297", "100"},
+                                         {"100000000000000000000000", "100"},
+                                         {"-2147483648", "-100"},
+                                         {"-4294967296", "-100"},
+                                         {"-100000000000000000000000", "-100"},
+                                         {"HUGE", "P100"},
+                                         {"NEG", "M100"},
+                                         {"NAN", "ZERO"},
+                                         // The engine keeps series finite: infinities arrive as 0.
+                                         {"INF", "ZERO"},
+                                         {"MINF", "ZERO"}};
+    auto run = [](const std::string &expr, std::vector<double> &out, std::string &err) {
+        Engine e;
+        e.Feed("close", {3, 1, 4, 1, 5, 9, 2, 6});
+        e.Feed("open", {2, 2, 5, 0, 4, 9, 3, 5});
+        e.Feed("date", {1250101, 1250102, 1250103, 1250104, 1250105, 1250106, 1250107, 1250108});
+        e.Feed("huge", V(8, 4294967296.0));
+        e.Feed("neg", V(8, -4294967296.0));
+        e.Feed("nan", V(8, std::nan("")));
+        e.Feed("inf", V(8, HUGE_VAL));
+        e.Feed("minf", V(8, -HUGE_VAL));
+        e.Feed("p100", V(8, 100));
+        e.Feed("m100", V(8, -100));
+        e.Feed("zero", V(8, 0));
+        const bool ok = e.Compile("R:=" + expr) && !e.gs.ExecutionStopped();
+        out = e.Series("r");
+        err = e.Error();
+        return ok;
+    };
+    auto with = [](std::string tpl, const std::string &n) {
+        return tpl.replace(tpl.find("{}"), 2, n);
+    };
+    for (const Length &len : lengths) {
+        for (const std::string &tpl : windowed) {
+            const std::string expr = with(tpl, len.text);
+            std::vector<double> got, want;
+            std::string err, wantErr;
+            const bool ok = run(expr, got, err);
+            const bool wantOk = run(with(tpl, len.sameAs), want, wantErr);
+            ASSERT_EQ(ok, wantOk) << expr << ": " << err << " / " << wantErr;
+            ASSERT_EQ(got.size(), want.size()) << expr;
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_EQ(got[i], want[i]) << expr << " bar " << i;
+        }
+        for (const std::string &tpl : others) {
+            std::vector<double> got;
+            std::string err;
+            run(with(tpl, len.text), got, err); // must simply not fail or read outside
+        }
+    }
+}
+
 // Values never become NaN or infinite, whatever the program divides or overflows.
 TEST(Robustness, ResultsStayFinite)
 {
