@@ -120,8 +120,8 @@ bool KillProcessByName(std::string_view exeName, int waitMs)
     for (pid_t pid : ProcessIds()) {
         if (pid == self || !SameTextAscii(ExecutableName(pid), exeName))
             continue;
-        if (kill(pid, SIGTERM) != 0)
-            return errno == ESRCH;
+        // The process gets the whole wait to end by itself (the terminal closes when its
+        // updater takes over); only then is it terminated, which it cannot refuse.
         if (WaitEnded(pid, waitMs))
             return true;
         if (kill(pid, SIGKILL) != 0)

@@ -49,15 +49,15 @@ protected:
         fs::remove_all(m_dir, ec);
     }
 
-    // Starts the copy; with ignoreTerm the child cannot be ended by SIGTERM.
-    void Start(bool ignoreTerm)
+    // Starts the copy for `seconds`; with ignoreTerm the child cannot be ended by SIGTERM.
+    void Start(bool ignoreTerm, const char *seconds = "60")
     {
         m_child = fork();
         ASSERT_GE(m_child, 0);
         if (m_child == 0) {
             if (ignoreTerm)
                 signal(SIGTERM, SIG_IGN); // an ignored signal stays ignored across exec
-            execl(m_exe.c_str(), m_name.c_str(), "60", static_cast<char *>(nullptr));
+            execl(m_exe.c_str(), m_name.c_str(), seconds, static_cast<char *>(nullptr));
             _exit(127);
         }
         // Wait (bounded) until the child runs the copy, so /proc shows its name.
@@ -93,8 +93,15 @@ TEST_F(KillProcessTest, TerminatesTheProcessFoundByNameIgnoringCase)
     std::string upper = m_name;
     for (char &c : upper)
         c = char(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_TRUE(KillProcessByName(upper));
-    EXPECT_EQ(Reap(), SIGTERM);
+    EXPECT_TRUE(KillProcessByName(upper, 100));
+    EXPECT_EQ(Reap(), SIGKILL);
+}
+
+TEST_F(KillProcessTest, AProcessThatEndsByItselfWithinTheWaitIsNotSignalled)
+{
+    Start(false, "1");
+    EXPECT_TRUE(KillProcessByName(m_name)); // the default wait of 5000 ms
+    EXPECT_EQ(Reap(), 0);
 }
 
 TEST_F(KillProcessTest, KillsAProcessThatIgnoresTermination)
