@@ -15,8 +15,9 @@ inline bool SameText(std::string_view a, std::string_view b)
     return SameTextAscii(a, b);
 }
 
-// x rounded to `decimals` decimals, halves to even. Decimal halves that are exact in binary
-// (0.125 to 2 decimals) go to the even neighbour; NaN and infinities pass through.
+// x rounded to `decimals` decimals: with f = 10^-decimals, (x / f rounded to the nearest
+// integer, halves to even) * f, in doubles. 1.00155 at 4 decimals gives 1.0015, 0.125 at 2
+// gives 0.12; NaN and infinities pass through.
 double RoundToDecimals(double x, int decimals);
 
 // x rounded to the nearest integer with halves to even, clamped to the int32 range (NaN -> 0).

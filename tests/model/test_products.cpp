@@ -157,6 +157,28 @@ TEST_F(ProductsTest, LookupsDisplayNameAndLots)
     EXPECT_EQ(products.AmountToLots("USDCHF", 250000), 0);
 }
 
+// Five-decimal halves decided by the double arithmetic (x / 10^-n, halves to even) * 10^-n,
+// where scaling by 10^n instead goes the other way; expected values are exact doubles.
+TEST(RoundToDecimals, DividesByTheNegativePowerOfTen)
+{
+    struct Case
+    {
+        double x;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {1.00155, 4, 1.0015},
+        {1.055, 2, 1.05},
+        {1.225, 2, 1.22},
+        {1.135, 2, 1.1400000000000001},
+        {1.23455, 4, 1.2346000000000001},
+        {-1.00155, 4, -1.0015},
+        {1.00165, 4, 1.0016},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RoundToDecimals(c.x, c.decimals), c.expected) << c.x << " " << c.decimals;
+}
+
 TEST(RoundToDecimals, HalvesToEvenAndPassesNonFinite)
 {
     struct Case
