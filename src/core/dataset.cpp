@@ -9,6 +9,23 @@ namespace orv {
 
 namespace {
 
+// The first `size` bytes of a GBK text (all of it for size 0), never ending on the lead byte
+// of a double-byte character.
+std::string CutToSize(std::string text, int size)
+{
+    if (size <= 0 || text.size() <= size_t(size))
+        return text;
+    size_t end = 0;
+    while (end < size_t(size)) {
+        const unsigned char c = static_cast<unsigned char>(text[end]);
+        const size_t width = (c >= 0x81 && c <= 0xFE && end + 1 < text.size()) ? 2 : 1;
+        if (end + width > size_t(size))
+            break;
+        end += width;
+    }
+    text.resize(end);
+    return text;
+}
 
 double ToDouble(const TVariant &v)
 {
@@ -41,11 +58,11 @@ std::string ToText(const TVariant &v)
 
 } // namespace
 
-void TMemDataSet::AddColumn(std::string name, TFieldType type, bool readOnly)
+void TMemDataSet::AddColumn(std::string name, TFieldType type, bool readOnly, int size)
 {
     if (Active())
         throw std::logic_error("Cannot perform this operation on an open dataset");
-    m_columns.push_back({std::move(name), type, readOnly});
+    m_columns.push_back({std::move(name), type, readOnly, size > 0 ? size : 0});
 }
 
 void TMemDataSet::ClearColumns()
@@ -160,7 +177,7 @@ TVariant TMemDataSet::Convert(const TDataColumn &c, const TVariant &v) const
     case TFieldType::DateTime:
         return ToDouble(v);
     case TFieldType::String:
-        return ToText(v);
+        return CutToSize(ToText(v), c.size);
     }
     return v;
 }

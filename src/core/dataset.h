@@ -19,6 +19,7 @@ struct TDataColumn
     std::string name;
     TFieldType type;
     bool readOnly = false;
+    int size = 0; // string columns: the most bytes a value keeps (0: no limit)
 };
 
 // A small in-memory table with named, typed columns and the append/edit/post cycle of a
@@ -26,8 +27,9 @@ struct TDataColumn
 class TMemDataSet
 {
 public:
-    // Columns are defined while the table is closed.
-    void AddColumn(std::string name, TFieldType type, bool readOnly = false);
+    // Columns are defined while the table is closed. A string column with a size keeps at
+    // most that many bytes of a value, cut before a double-byte character it would split.
+    void AddColumn(std::string name, TFieldType type, bool readOnly = false, int size = 0);
     void ClearColumns();
     int ColumnCount() const { return int(m_columns.size()); }
     const TDataColumn &Column(int index) const { return m_columns.at(size_t(index)); }

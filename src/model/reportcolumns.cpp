@@ -6,7 +6,7 @@ void DefineReportColumns(TMemDataSet &defs, const std::vector<TReportColumn> &co
 {
     defs.ClearColumns();
     for (const TReportColumn &c : columns)
-        defs.AddColumn(c.Name, c.Type);
+        defs.AddColumn(c.Name, c.Type, false, c.Type == TFieldType::String ? c.Size : 0);
 }
 
 } // namespace orv

@@ -453,3 +453,33 @@ TEST(DataSet, RecordsFillRowsByColumnName)
     EXPECT_DOUBLE_EQ(ds.AsFloat("amount"), 1.5);
     EXPECT_THROW(ds.SetValue("Amount", 2.0), std::logic_error) << "browse state";
 }
+
+// A string column with a size keeps that many bytes of a value, never half of a double-byte
+// (GBK) character.
+TEST(DataSet, StringColumnsKeepTheirDeclaredSize)
+{
+    const std::string zhong = "\xD6\xD0"; // one GBK character, two bytes
+    const struct
+    {
+        int size;
+        std::string value;
+        std::string kept;
+    } cases[] = {
+        {4, "EURUSD", "EURU"},
+        {6, "EURUSD", "EURUSD"},
+        {0, "EURUSD", "EURUSD"},
+        {3, zhong + zhong, zhong},
+        {4, zhong + zhong + "x", zhong + zhong},
+        {3, "a" + zhong + "b", "a" + zhong},
+        {2, "a" + zhong, "a"},
+    };
+    for (const auto &c : cases) {
+        TMemDataSet ds;
+        ds.AddColumn("name", TFieldType::String, false, c.size);
+        ds.Open();
+        ds.Append();
+        ds.SetValue("name", c.value);
+        ds.Post();
+        EXPECT_EQ(ds.AsString("name"), c.kept) << c.size << " " << c.value;
+    }
+}

@@ -252,7 +252,7 @@ void CheckReportColumns(size_t expectedCount, const char *first, const char *las
     // Give every field a value that is not the default.
     for (const FieldDef &f : item->Fields().Declared()) {
         if (f.kind == FieldKind::String)
-            f.access->SetStr(*item, "x");
+            f.access->SetStr(*item, std::string(1000, 'x')); // longer than any column
         else if (IsFloatKind(f.kind))
             f.access->SetFloat(*item, 2);
         else
@@ -273,6 +273,12 @@ void CheckReportColumns(size_t expectedCount, const char *first, const char *las
     for (int i = 0; i < ds.ColumnCount(); ++i) {
         const bool empty = std::holds_alternative<std::monostate>(ds.Value(i));
         EXPECT_EQ(empty, ds.Column(i).name == "TradeNum") << ds.Column(i).name;
+        // A string column keeps its declared size: the value is cut to it.
+        if (!empty && cols[size_t(i)].Type == TFieldType::String) {
+            EXPECT_EQ(ds.Column(i).size, cols[size_t(i)].Size) << ds.Column(i).name;
+            EXPECT_EQ(ds.AsString(ds.Column(i).name).size(), size_t(cols[size_t(i)].Size))
+                << ds.Column(i).name;
+        }
     }
 }
 
