@@ -299,8 +299,9 @@ void TIPClientBase::SocketError(int qtError)
 {
     m_error = true;
     int code = SocketErrorCode(qtError);
-    // A peer that closes the connection is a disconnect, reported as such, not a fault.
-    if (code == 10057 || qtError == QAbstractSocket::RemoteHostClosedError)
+    // "Socket not connected" is the only code kept out of the log; a peer that closed the
+    // link is logged like any other error.
+    if (code == 10057)
         return;
     WriteLog("!!Error: " + std::to_string(code) +
              Utf8ToGbk(m_socket->errorString().toStdString()));

@@ -226,6 +226,15 @@ TEST(IPClient, UnresolvableHostFailsWithHostNotFound)
     EXPECT_TRUE(log.HasPrefix("!!Error: 11001")) << testing::PrintToString(log.Lines());
 }
 
+TEST_F(QuoteClientTest, PeerClosingTheLinkIsLoggedLikeAnyOtherError)
+{
+    Connect();
+    test::LogCapture log;
+    server.DropClients();
+    ASSERT_TRUE(WaitFor([&] { return disconnected == 1; }));
+    EXPECT_TRUE(log.HasPrefix("!!Error: 10054")) << testing::PrintToString(log.Lines());
+}
+
 TEST_F(QuoteClientTest, ServerDropIsReconnectedByTheFiveSecondTimer)
 {
     client.AutoReconnect = true;
