@@ -15,6 +15,7 @@ namespace orv::test {
 struct LogCapture
 {
     std::vector<std::string> lines;
+    std::string previousFile = LogFileName();
     LogCapture()
     {
         SetLogFileName("/dev/null");
@@ -25,7 +26,7 @@ struct LogCapture
     ~LogCapture()
     {
         SetLogSink(nullptr, nullptr);
-        SetLogFileName("");
+        SetLogFileName(previousFile);
     }
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;

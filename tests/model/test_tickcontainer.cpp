@@ -311,8 +311,11 @@ TEST_F(TickContainerTest, TickRevaluesPositionsAndAccount)
     EXPECT_DOUBLE_EQ(pending.At(0)->ClosePrice, 1.2052);
     EXPECT_NEAR(cust.Equity, 1500, 1e-6);
 
-    // A broken tick changes nothing down the road.
+    // A broken tick changes nothing down the road; the drop is logged.
+    LogCapture log;
     Frame({Tick("EURUSD", std::numeric_limits<double>::quiet_NaN(), 1.3)});
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "TTickContainer.ProcessTick  invalid price, tick dropped: EURUSD"}));
     cust.RecomputeIfChanged();
     EXPECT_NEAR(open.At(0)->MTMpl, 500, 1e-6);
     EXPECT_NEAR(cust.Equity, 1500, 1e-6);
