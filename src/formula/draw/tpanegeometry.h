@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -40,7 +41,15 @@ struct TPaneGeometry
     // Centre of a line point and of a stick.
     int LineX(int bar) const { return BarX(bar) + int(std::trunc(Pitch / 2)); }
     int StickX(int bar) const { return BarX(bar) + BodyWidth / 2; }
-    int ValueY(double v) const { return Height - BottomMargin - int(std::trunc((v - Min) * K)); }
+    int ValueY(double v) const
+    {
+        // A "no value" mark on a narrow scale lies millions of rows away: keep it far off the
+        // pane without overflowing the pixel type.
+        double rows = std::trunc((v - Min) * K);
+        if (!(rows == rows))
+            rows = 0;
+        return Height - BottomMargin - int(std::clamp(rows, -1.0e6, 1.0e6));
+    }
     // Inverse mappings used by the cursor.
     double ValueAt(int y) const { return K != 0 ? Max - (y - Top) / K : Max; }
     int BarAt(int x, bool fsMode) const

@@ -745,7 +745,7 @@ void TPaneRenderer::DrawCursor(TGS &gs, QPainter &p, int cursorMode, int cursorA
     if (cy > g.Top && cy < g.Bottom) {
         p.setPen(inverse);
         p.drawLine(g.Left, cy, g.Right, cy);
-        const double v = g.Max - (cy - g.Top) / g.K;
+        const double v = g.ValueAt(cy);
         gs.Result.CursorValue = float(v);
         const QString text = AxisText(std::fabs(v / g.Multiplier));
         const int bh = fm.height();

@@ -138,3 +138,28 @@ TEST(PaneImage, BothAxesMultiplierBoxAndAntiAliasedLines)
 
 } // namespace
 } // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST(PaneImage, IntradayPriceWindowWithPercentBox)
+{
+    // 240 one-minute slots, the reference price inside the range, both value scales.
+    Pane pane(180, 1.2, 0.0005);
+    pane.gs.FsMode = true;
+    pane.gs.PrevClose = 1.2;
+    pane.gs.Display.PricePane = true;
+    pane.gs.Display.FsAll = true;
+    pane.gs.Display.ShowLeft = true;
+    pane.gs.Display.ShowBottom = true;
+    pane.gs.Display.ShowCursor = true;
+    ASSERT_TRUE(pane.Compile("P:C,COLORWHITE;A:MA(C,20),COLORYELLOW;"));
+    const QImage img = pane.Render(640, 300, 0, 7, 80, 300);
+    const TPaneGeometry &g = pane.renderer.Geometry();
+    EXPECT_DOUBLE_EQ(g.Pitch, (640 - 110) / 240.0);
+    EXPECT_EQ(pane.gs.Result.CursorBar, int((300 - 55) / g.Pitch));
+    EXPECT_TRUE(MatchesGolden(img, "intraday"));
+}
+
+} // namespace
+} // namespace orv::test
