@@ -100,6 +100,7 @@ static QImage makeTickPicture(bool up)
         path.addRoundedRect(r, 5, 5);
         p.fillPath(path, g);
         p.setPen(QPen(base.darker(170), 1));
+        p.setBrush(Qt::NoBrush);
         p.drawPath(path);
     }
     // Low/high strip.

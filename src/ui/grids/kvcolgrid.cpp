@@ -1,10 +1,12 @@
 #include "ui/grids/kvcolgrid.h"
 
+#include "ui/grids/gridpictures.h"
 #include "ui/grids/kvcolmodel.h"
 #include "ui/kit/uikit.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -152,6 +154,7 @@ void TKvColGrid::ApplyStyle()
 void TKvColGrid::SetupTitles()
 {
     m_model->SetupTitles();
+    FitColumnsToContents();
 }
 
 void TKvColGrid::ClearData()
@@ -202,10 +205,42 @@ void TKvColGrid::ApplyGeometry()
     }
     verticalHeader()->setDefaultSectionSize(m_style.RowHeight);
     setFont(m_style.CellFont);
+    FitColumnsToContents();
     QPalette own = palette();
     own.setColor(QPalette::Highlight, m_style.Selection);
     setPalette(own);
     viewport()->update();
+}
+
+void TKvColGrid::FitColumnsToContents()
+{
+    // The screens' widths were made for narrow bitmap fonts; the faces on this machine may be
+    // wider, and a cut-off price or amount is worse than a wider column.
+    QFont bold = m_style.CellFont;
+    bold.setBold(true);
+    const QFontMetrics plain(m_style.CellFont), strong(bold), title(m_style.TitleFont);
+    const int slack = plain.horizontalAdvance(QLatin1Char('8')) + 8;
+    const int rows = std::min(m_model->DataRowCount(), 2000);
+    for (int col = 0; col < DataColCount(); ++col) {
+        const TKvColModel::TColumn &c = m_model->Column(col);
+        int w = std::max(c.Width, c.MinWidth);
+        const QString head = m_model->Title(col);
+        if (!head.isEmpty())
+            w = std::max(w, title.horizontalAdvance(head) + 6);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = m_model->index(row, col);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QFontMetrics &fm = index.data(TKvColModel::BoldRole).toBool() ? strong : plain;
+            int need = fm.horizontalAdvance(text) + slack;
+            const auto pic = TKvPicture(index.data(TKvColModel::PictureRole).toInt());
+            if (pic == TKvPicture::ArrowUp || pic == TKvPicture::ArrowDown)
+                need += kProfitArrowSize + 2;
+            w = std::max(w, need);
+        }
+        setColumnWidth(col, w);
+    }
 }
 
 void TKvColGrid::SelectDataRowQuietly(int dataRow)

@@ -77,6 +77,9 @@ protected:
     TKvGridStyle &MutableStyle() { return m_style; }
     // Re-applies widths, row heights and fonts after a style or column change.
     void ApplyGeometry();
+    // Widens every column that is narrower than its title or its widest cell (plus room for
+    // one more digit); never narrower than the column's own width. Run after rebuilds.
+    virtual void FitColumnsToContents();
     // Makes data row `dataRow` current without raising DoDataRowSelected.
     void SelectDataRowQuietly(int dataRow);
     // Whether a Qt signal of this grid has a receiver (the "handler assigned" test).

@@ -146,6 +146,8 @@ private:
 TKvHistOrderGrid::TKvHistOrderGrid(QWidget *parent)
     : TKvColGrid(new TKvHistModel(nullptr), parent), m_hist(static_cast<TKvHistModel *>(ColModel()))
 {
+    // Thirteen columns rarely fit a small window: scroll sideways rather than hide some.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 TKvHistOrderGrid::~TKvHistOrderGrid() = default;
@@ -170,6 +172,7 @@ TCustHistorys *TKvHistOrderGrid::Historys() const
 void TKvHistOrderGrid::Rebuild()
 {
     m_hist->Rebuild();
+    FitColumnsToContents();
 }
 
 void TKvHistOrderGrid::ApplyStyle()

@@ -9,6 +9,8 @@ namespace orv {
 TKvOrderGridS::TKvOrderGridS(QWidget *parent)
     : TKvColGrid(new TKvBillModel(false), parent), m_bills(static_cast<TKvBillModel *>(ColModel()))
 {
+    // Thirteen columns rarely fit a small window: scroll sideways rather than hide some.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 TKvOrderGridS::~TKvOrderGridS() = default;
@@ -39,6 +41,7 @@ void TKvOrderGridS::SetCustomer(TCustomerItem *customer)
 void TKvOrderGridS::Rebuild()
 {
     m_bills->Rebuild();
+    FitColumnsToContents();
     if (m_bills->DataRowCount() > 0) {
         SelectDataRowQuietly(0);
         DoDataRowSelected(0);

@@ -8,6 +8,8 @@ namespace orv {
 TKvPendOrderGridS::TKvPendOrderGridS(QWidget *parent)
     : TKvColGrid(new TKvBillModel(true), parent), m_bills(static_cast<TKvBillModel *>(ColModel()))
 {
+    // Thirteen columns rarely fit a small window: scroll sideways rather than hide some.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 TKvPendOrderGridS::~TKvPendOrderGridS() = default;
@@ -32,6 +34,7 @@ TCustBills *TKvPendOrderGridS::Bills() const
 void TKvPendOrderGridS::Rebuild()
 {
     m_bills->Rebuild();
+    FitColumnsToContents();
 }
 
 QString TKvPendOrderGridS::BillIdAt(int dataRow) const

@@ -7,7 +7,9 @@
 #include "ui/grids/kvcolmodel.h"
 #include "ui/kit/uikit.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cctype>
@@ -264,6 +266,7 @@ void TKvRateGrid::Rebuild()
 {
     m_selectedSymbol.clear();
     m_rates->Rebuild(m_products);
+    FitColumnsToContents();
     SetFlickerActive(true);
     m_timer.start();
     if (m_rates->DataRowCount() > 0) {
@@ -317,6 +320,30 @@ void TKvRateGrid::ApplyStyle()
     s.CellFont = UiFont(QStringLiteral("宋体"), 12, true);
     s.Selection = BgrColor(15527167);
     ApplyGeometry();
+}
+
+void TKvRateGrid::FitColumnsToContents()
+{
+    TKvColGrid::FitColumnsToContents();
+    // The prices are written in a large bold face; a column narrower than its longest price
+    // would cut off the leading digits, so the two price columns grow to fit them.
+    const QFontMetrics fm(GridStyle().CellFont);
+    int needed = 0;
+    for (int row = 0; row < m_rates->DataRowCount(); ++row) {
+        const TKvRateModel::TRow &r = m_rates->Row(row);
+        double price = 1;
+        if (m_products) {
+            if (const TProductItem *p = m_products->ProductBySymbol(r.symbol))
+                price = std::max({p->Bid, p->Ask, 1.0});
+        }
+        // Room for one more integer digit than the price has now.
+        const QString sample =
+            QString::fromStdString(FormatPrice(r.digits, price * 10))
+                .replace(QRegularExpression(QStringLiteral("[0-9]")), QStringLiteral("8"));
+        needed = std::max(needed, fm.horizontalAdvance(sample) + 8);
+    }
+    for (int col : {int(ColBid), int(ColAsk)})
+        setColumnWidth(col, std::max(columnWidth(col), needed));
 }
 
 void TKvRateGrid::SetupTitles()

@@ -61,6 +61,9 @@ protected:
     void DoDataCellDblClick(int dataRow, int dataCol) override;
     void DoDataRowSelected(int dataRow) override;
 
+protected:
+    void FitColumnsToContents() override;
+
 private:
     TKvRateModel *m_rates;
     TProducts *m_products = nullptr;

@@ -229,8 +229,15 @@ TEST_F(RateGridTest, TitlesComeFromTheLanguageTable)
     EXPECT_EQ(model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("买价"));
     EXPECT_EQ(model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignCenter);
-    // Widths: 16 + 90 + 50 + 50 + 25 + 2.
-    EXPECT_EQ(grid.ColumnsWidth(), 233);
+    // The screen's widths (16, 90, 50, 50, 25) are the least; a wider face widens them.
+    const int least[] = {16, 90, 50, 50, 25};
+    int sum = 2;
+    for (int col = 0; col < 5; ++col) {
+        EXPECT_GE(grid.columnWidth(col), least[col]) << col;
+        sum += grid.columnWidth(col);
+    }
+    EXPECT_EQ(grid.columnWidth(0), 16);
+    EXPECT_EQ(grid.ColumnsWidth(), sum);
 }
 
 TEST_F(RateGridTest, TicksReachTheViewCoalescedPerRow)
