@@ -122,6 +122,7 @@ TEST_F(OrderNewDlg, ChecksMarkTheFirstFailingFieldRed)
         QWidget *field = failing == "price"  ? static_cast<QWidget *>(ui.price)
                          : failing == "stop" ? static_cast<QWidget *>(stop)
                                              : static_cast<QWidget *>(limit);
+        SaveShot(dlg, c.entry ? "new-entry-red" : "new-market-red");
         EXPECT_TRUE(TfrmBaseDlgEx::IsMarked(label));
         EXPECT_EQ(label->palette().color(QPalette::WindowText), BgrColor(255));
         EXPECT_TRUE(field->hasFocus());
@@ -155,6 +156,10 @@ TEST_F(OrderNewDlg, OpeningFillsListsHintsPricesAndMargin)
     EXPECT_EQ(ui.buy->text(), U("买入"));
     EXPECT_TRUE(ui.sell->isChecked());
     EXPECT_FALSE(ui.stop->isEnabled());
+    SaveShot(dlg, "new-market");
+    ui.pages->setCurrentIndex(Dlg::pgEntry);
+    SaveShot(dlg, "new-entry");
+    ui.pages->setCurrentIndex(Dlg::pgMarket);
     ui.stopCheck->setChecked(true);
     EXPECT_TRUE(ui.stop->isEnabled());
     // Two tabs at most, the market one selected.

@@ -1,0 +1,81 @@
+#include "app/appdm.h"
+#include "app/clientconfig.h"
+#include "e2e/e2eharness.h"
+#include "model/custbills.h"
+#include "model/customeritem.h"
+#include "model/products.h"
+#include "model/tickfeedclient.h"
+#include "net/clienttrading.h"
+#include "service/scriptedserver.h"
+#include "ui/dialogs/ordernewdlgex.h"
+#include "ui/dialogs/orderselldlgex.h"
+#include "ui/dialogs/pricepanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+
+// A market order and its close through the dialogs, against the simulator: the order goes out
+// over the real protocol, the simulator books it, the result page shows its bill, the pushed
+// position appears in the account, and closing it from the close dialog empties the list.
+TEST(DialogSimRoundTrip, BuyThenCloseThroughTheDialogs)
+{
+    if (!QFileInfo::exists(e2e::BinDir() + "/orvanta-sim"))
+        GTEST_SKIP() << "orvanta-sim is not built beside the tests (ORV_BIN_DIR)";
+    e2e::SimProcess sim;
+    ASSERT_TRUE(sim.Start(e2e::DemoSeed()));
+    ASSERT_EQ(sim.Control("price EURUSD 1.10000 1.10020"), "ok");
+    e2e::Installation inst;
+    TAppDM::Options o;
+    o.AppDir = inst.Dir().toStdString();
+    o.DebugSwitch = true;
+    TAppDM dm(std::move(o));
+    dm.Config->ORV_Host = "127.0.0.1";
+    dm.Config->Trade_Port = sim.TradePort;
+    dm.Config->Tick_Port = sim.QuotePort;
+    int line = 0, server = 0;
+    std::string err;
+    ASSERT_TRUE(dm.Login("DEMO1", "demo123", 0, line, server, err)) << err;
+    ASSERT_TRUE(dm.LoadAccountData(err)) << err;
+    const int before = dm.Bills->Count();
+
+    TfrmOrderNewDlgEx dlg(dm);
+    dlg.Prepare("EURUSD", false);
+    dlg.show();
+    QTest::mouseClick(dlg.Ui().buyPanel, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() >= TfrmOrderNewDlgEx::pgFail; }, 8000));
+    ASSERT_EQ(dlg.CurrentPage(), TfrmOrderNewDlgEx::pgOk)
+        << dlg.Ui().failText->text().toStdString();
+    const QString text = dlg.Ui().okText->text();
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("市价订单 #"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("买入 1.00 欧元美元"))) << text.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return dm.Bills->Count() == before + 1; }, 5000));
+    std::string billId;
+    dm.Bills->ForEachBill([&](const TCustBillItem &b) {
+        if (text.contains(QString::fromStdString("#" + b.BillId + " ")))
+            billId = b.BillId;
+    });
+    ASSERT_FALSE(billId.empty()) << text.toStdString();
+    QTest::mouseClick(dlg.Ui().okOk, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+
+    TfrmOrderSellDlgEx close(dm);
+    close.RegisterAsTradeDialog();
+    ASSERT_TRUE(close.Prepare(billId, true));
+    close.show();
+    QTest::mouseClick(close.Ui().closePanel, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return close.CurrentPage() >= TfrmOrderSellDlgEx::pgOk; }, 8000));
+    ASSERT_EQ(close.CurrentPage(), TfrmOrderSellDlgEx::pgOk)
+        << close.Ui().errorText->text().toStdString();
+    EXPECT_TRUE(close.Ui().okText->text().contains(QString::fromUtf8("\n平仓 1.00 于价位 ")))
+        << close.Ui().okText->text().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return dm.Bills->Count() == before; }, 5000));
+}
+
+} // namespace orv::test
