@@ -163,3 +163,38 @@ TEST(PaneImage, IntradayPriceWindowWithPercentBox)
 
 } // namespace
 } // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST(PaneImage, IconsComeFromTheIconSource)
+{
+    std::vector<std::string> asked;
+    TPaneRenderer::SetIconSource([&asked](const std::string &name) {
+        asked.push_back(name);
+        QImage icon(5, 5, QImage::Format_RGB32);
+        icon.fill(QColor(255, 0, 255));
+        return icon;
+    });
+    Pane pane;
+    ASSERT_TRUE(pane.Compile("X:C,COLORWHITE;DRAWICON(C>O,H,3);"));
+    const QImage img = pane.Render(640, 300, 40, 7);
+    TPaneRenderer::SetIconSource(nullptr);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), "IC3");
+    // The icon's top-left corner sits on the column start and the high's row of each up bar.
+    const TPaneGeometry &g = pane.renderer.Geometry();
+    const Tbian *o = pane.gs.FindSeries("open");
+    const Tbian *c = pane.gs.FindSeries("close");
+    const Tbian *h = pane.gs.FindSeries("high");
+    int up = 0;
+    for (int i = g.LeftBar; i < g.EndBar; ++i) {
+        const QColor at = img.pixelColor(g.BarX(i) + 2, g.ValueY(h->At(i)) + 2);
+        EXPECT_EQ(at == QColor(255, 0, 255), c->At(i) > o->At(i)) << i;
+        up += c->At(i) > o->At(i);
+    }
+    EXPECT_GT(up, 0);
+}
+
+} // namespace
+} // namespace orv::test
