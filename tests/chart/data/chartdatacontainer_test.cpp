@@ -12,8 +12,10 @@
 #include <QTcpSocket>
 #include <QTimeZone>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 
 namespace orv {
 namespace {
@@ -330,6 +332,37 @@ TEST_F(ContainerTest, NoServerMeansNothingSent)
     EXPECT_EQ(c.Count(), 0);
     c.AddTick(Tick("EURUSD", 1.3, T(2026, 12, 13, 11)));
     EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(ContainerTest, DamagedResponsesNeverBreakTheBars)
+{
+    std::vector<TChartData> bars;
+    for (int i = 0; i < 40; ++i)
+        bars.push_back(B(T(2026, 12, 13) - uint32_t(i) * 1800, 1.1, 1.2, 1.0, 1.15));
+    const std::vector<uint8_t> good = EncodeChartResponse(c.Request(), bars);
+    std::mt19937 rng(12);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<uint8_t> bytes = good;
+        const int flips = 1 + int(rng() % 12);
+        for (int k = 0; k < flips; ++k)
+            bytes[rng() % bytes.size()] = uint8_t(rng());
+        bytes.resize(rng() % (bytes.size() + 50));
+        const int before = c.Count();
+        const bool taken = c.HandleResponse(bytes.data(), bytes.size());
+        if (!taken) {
+            ASSERT_EQ(c.Count(), before);
+            continue;
+        }
+        ASSERT_LE(size_t(c.Count()), (bytes.size() - TChartRequest::kSize) / kChartBarRecSize);
+        for (int i = 0; i < c.Count(); ++i) {
+            const TChartData &b = *c.Bar(i);
+            ASSERT_TRUE(std::isfinite(b.open) && std::isfinite(b.high) && std::isfinite(b.low) &&
+                        std::isfinite(b.close));
+            ASSERT_TRUE(b.open != 0 && b.high != 0 && b.low != 0 && b.close != 0);
+            if (i > 0)
+                ASSERT_LE(c.Bar(i - 1)->time, b.time);
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace orv {
 namespace {
@@ -251,6 +252,45 @@ TEST(ChartTemplate, ReadWriteAndDefault)
     EXPECT_EQ(ChartTemplateOrDefault(path), std::vector<std::string>{"MA"});
     WriteAll(path, "BOLL\n  RSI  \nMACD");
     EXPECT_EQ(ChartTemplateOrDefault(path), (std::vector<std::string>{"BOLL", "RSI", "MACD"}));
+}
+
+TEST(IndicatorCatalogue, DamagedDocumentsAreRefusedOrReadWhole)
+{
+    TIndicators cat;
+    cat.Append(Sample());
+    cat.Append(Sample());
+    const std::string good = cat.ToXml();
+    std::mt19937 rng(7);
+    int refused = 0;
+    for (int round = 0; round < 1000; ++round) {
+        std::string xml = good;
+        const int edits = 1 + int(rng() % 6);
+        for (int k = 0; k < edits; ++k) {
+            const size_t at = rng() % xml.size();
+            switch (rng() % 3) {
+            case 0:
+                xml[at] = char(rng());
+                break;
+            case 1:
+                xml.erase(at, 1 + rng() % 20);
+                break;
+            default:
+                xml.insert(at, 1, "<>&/\"\x80"[rng() % 6]);
+            }
+        }
+        TIndicators back;
+        if (!back.FromXml(xml)) {
+            ++refused;
+            EXPECT_EQ(back.Count(), 0);
+            EXPECT_FALSE(back.LastError().empty());
+        } else {
+            EXPECT_LE(back.Count(), 2);
+            for (const TIndicator &ind : back.All())
+                for (const TIndPara &p : ind.Parameters)
+                    EXPECT_FALSE(p.SName.empty());
+        }
+    }
+    EXPECT_GT(refused, 500);
 }
 
 } // namespace
