@@ -270,17 +270,20 @@ private:
 TEST_F(ContainerTest, FetchesOverItsOwnCompressedConnection)
 {
     HistoryServer server;
+    // 2,000 bars: the frame is far past 64 KiB and every bar arrives.
     server.answer = [](const std::vector<uint8_t> &req) {
-        const TChartRequest header = TChartRequest::FromBytes(req.data() + 4);
-        return EncodeChartResponse(header, {B(T(2026, 12, 13, 10), 1.1, 1.2, 1.0, 1.15),
-                                            B(T(2026, 12, 13, 10, 30), 1.15, 1.3, 1.1, 1.2)});
+        std::vector<TChartData> bars;
+        for (uint32_t i = 0; i < 2000; ++i)
+            bars.push_back(B(T(2026, 11, 1) + i * 1800, 1.1, 1.2, 1.0, 1.15 + i * 1e-5));
+        return EncodeChartResponse(TChartRequest::FromBytes(req.data() + 4), bars);
     };
     c.Host = "127.0.0.1";
     c.Port = server.Port();
     ASSERT_TRUE(c.RequestHistory()) << c.LastError();
     ASSERT_TRUE(c.WaitForHistory(5000)) << c.LastError();
     EXPECT_EQ(loaded, 1);
-    EXPECT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.Count(), 2000);
+    EXPECT_DOUBLE_EQ(c.LastBar()->close, 1.15 + 1999 * 1e-5);
     ASSERT_EQ(server.requests.size(), 1u);
     EXPECT_EQ(server.requests[0], EncodeChartRequestFrame(c.Request()));
     EXPECT_TRUE(c.Connection().Compress);
@@ -295,7 +298,7 @@ TEST_F(ContainerTest, FetchesOverItsOwnCompressedConnection)
     ASSERT_TRUE(c.RequestHistory());
     ASSERT_TRUE(WaitPumpingEvents([&] { return errors.size() == 1; }, 5000));
     EXPECT_NE(c.LastError().find("does not answer"), std::string::npos) << c.LastError();
-    EXPECT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.Count(), 2000);
     EXPECT_EQ(server.accepted, 1);
 
     // A reply that is no history at all: a clear error, nothing lost.
@@ -303,7 +306,7 @@ TEST_F(ContainerTest, FetchesOverItsOwnCompressedConnection)
     ASSERT_TRUE(c.RequestHistory());
     ASSERT_TRUE(WaitPumpingEvents([&] { return errors.size() == 2; }, 5000));
     EXPECT_NE(c.LastError().find("shorter"), std::string::npos) << c.LastError();
-    EXPECT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.Count(), 2000);
     EXPECT_EQ(c.RefusedCount(), 2);
 
     // Ignored frames before the answer (a quote port's price snapshot) do not end the wait.
