@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/boundspin.h"
 #include "ui/dialogs/orderdialogs.h"
+#include "ui/dialogs/ordernewdlgex.h"
 #include "ui/dialogs/orderselldlgex.h"
 #include "ui/dialogs/pricepanel.h"
 #include "ui/dialogs/tradependdlg.h"
@@ -11,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -220,6 +222,51 @@ TEST_F(OrderSellDlg, ApplicationQuitUnderAnOpenDialog)
     // so that the tests after this one can open dialogs.
     QTimer::singleShot(0, [] { QApplication::exit(0); });
     QApplication::exec();
+}
+
+} // namespace orv::test
+
+namespace orv::test {
+
+// Things that change under an open dialog: the position is closed elsewhere, the product is
+// switched off. A clear message, nothing sent, the dialog stays usable.
+TEST_F(OrderSellDlg, ChangesUnderAnOpenDialog)
+{
+    dm->Bills->AppendCopy(Position("B1", 1, 1));
+    TfrmOrderSellDlgEx close(*dm);
+    close.RegisterAsTradeDialog();
+    ASSERT_TRUE(close.Prepare("B1", true));
+    Activate(close);
+    dm->Bills->DeleteBill("B1");
+    QString seen;
+    QTimer::singleShot(50, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen = box->text();
+            box->accept();
+        }
+    });
+    QTest::mouseClick(close.Ui().closePanel, Qt::LeftButton);
+    EXPECT_EQ(seen, U("这个持仓已经不存在(可能已经平仓)."));
+    EXPECT_EQ(close.CurrentPage(), TfrmOrderSellDlgEx::pgClose);
+    EXPECT_TRUE(Sent(5304).empty());
+
+    TfrmOrderNewDlgEx order(*dm);
+    order.Prepare("EURUSD", false);
+    Activate(order);
+    TProductItem *p = nullptr;
+    ASSERT_TRUE(dm->Products->FindProduct("EURUSD", p));
+    p->State = 0;
+    seen.clear();
+    QTimer::singleShot(50, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen = box->text();
+            box->accept();
+        }
+    });
+    QTest::mouseClick(order.Ui().buyPanel, Qt::LeftButton);
+    EXPECT_EQ(seen, U("该交易品种不存在或已停止交易."));
+    EXPECT_EQ(order.CurrentPage(), TfrmOrderNewDlgEx::pgMarket);
+    EXPECT_TRUE(Sent(5301).empty());
 }
 
 } // namespace orv::test
