@@ -220,7 +220,8 @@ void TKvColGrid::FitColumnsToContents()
     bold.setBold(true);
     const QFontMetrics plain(m_style.CellFont), strong(bold), title(m_style.TitleFont);
     const int slack = plain.horizontalAdvance(QLatin1Char('8')) + 8;
-    const int rows = std::min(m_model->DataRowCount(), 2000);
+    // The first hundred rows tell the widths well enough; a rebuild stays cheap with many rows.
+    const int rows = std::min(m_model->DataRowCount(), 100);
     for (int col = 0; col < DataColCount(); ++col) {
         const TKvColModel::TColumn &c = m_model->Column(col);
         int w = std::max(c.Width, c.MinWidth);

@@ -9,6 +9,8 @@
 #include "ui/grids/kvpendordergrids.h"
 
 #include <QAbstractItemModelTester>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -273,4 +275,42 @@ TEST_F(OrderGridTest, AccountGridShowsLabelsThenTheCustomersFigures)
     grid.RefreshValues();
     EXPECT_EQ(Cell(m, 4, 1), QStringLiteral("-12.50"));
     EXPECT_TRUE(WaitFor([&] { return changes == TKvAccountInfoGrid::kRows; }));
+}
+
+TEST_F(OrderGridTest, LanguageSwitchRereadsTitlesAndTexts)
+{
+    TKvOrderGridS grid;
+    grid.SetProducts(&products);
+    grid.SetBills(&bills);
+    EXPECT_EQ(Cell(grid.model(), 0, TKvOrderGridS::ColType), QStringLiteral("买入"));
+    TSYSResources res;
+    res.SetRes("", "Buy", true, "Buy");
+    res.SetRes("TKvOrderGridS", "TKvOrderGridS_GridTitle(9)", true, "Profit");
+    grid.SetSYSResources(&res);
+    grid.Retranslate();
+    EXPECT_EQ(Cell(grid.model(), 0, TKvOrderGridS::ColType), QStringLiteral("Buy"));
+    EXPECT_EQ(Cell(grid.model(), 1, TKvOrderGridS::ColType), QStringLiteral("卖出"));
+    EXPECT_EQ(grid.model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Profit"));
+}
+
+TEST_F(OrderGridTest, PopupMenuOpensOnTheRowUnderTheMouse)
+{
+    TKvOrderGridS grid;
+    grid.SetProducts(&products);
+    grid.SetBills(&bills);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QMenu menu;
+    menu.addAction(QStringLiteral("平仓"));
+    grid.SetPopupMenu(&menu);
+    QSignalSpy selected(&grid, &TKvOrderGridS::OnBillSelected);
+    const QPoint at = grid.visualRect(grid.model()->index(2, 1)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid.viewport(), &event);
+    EXPECT_TRUE(WaitFor([&] { return menu.isVisible(); }));
+    ASSERT_EQ(selected.count(), 1); // the row under the mouse becomes the selected bill
+    EXPECT_EQ(selected[0][0].toString(), QStringLiteral("B1003"));
+    menu.hide();
+    grid.SetPopupMenu(nullptr);
+    EXPECT_EQ(grid.contextMenuPolicy(), Qt::NoContextMenu);
 }
