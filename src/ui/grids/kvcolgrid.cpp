@@ -27,7 +27,8 @@ TKvColGrid::TKvColGrid(TKvColModel *model, QWidget *parent) : QTableView(parent)
     m_style.FlickerDown = BgrColor(255);
     m_style.Selection = palette().color(QPalette::Highlight);
     m_style.TextColor = palette().color(QPalette::WindowText);
-    m_style.InactiveColor = palette().color(QPalette::Inactive, QPalette::WindowText).lighter(160);
+    // The inactive-caption colour of the classic desktop scheme.
+    m_style.InactiveColor = BgrColor(14405055);
     m_style.CellFont = UiFont(QStringLiteral("Tahoma"), 8);
     m_style.TitleFont = UiFont(QStringLiteral("Tahoma"), 8);
 

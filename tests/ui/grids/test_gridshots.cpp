@@ -57,6 +57,7 @@ TEST(GridShots, EveryGridRendersWithDemoData)
     rates.HighlightTimerPass();
     rates.TickArrived(MakeTick("XAUUSD", 2031.25, 2031.75, 1));
     rates.TickArrived(MakeTick("AUDUSD", 0.66011, 0.66031, -1));
+    rates.TickArrived(MakeTick("USDX", 104.27, 104.27, 1)); // cannot be traded: greyed
     rates.resize(rates.ColumnsWidth() + 16, 330);
     saveShot(rates, "rategrid");
 

@@ -314,3 +314,18 @@ TEST_F(OrderGridTest, PopupMenuOpensOnTheRowUnderTheMouse)
     grid.SetPopupMenu(nullptr);
     EXPECT_EQ(grid.contextMenuPolicy(), Qt::NoContextMenu);
 }
+
+TEST_F(OrderGridTest, ABillRemovedBeforeTheRebuildLeavesAnEmptyRow)
+{
+    TKvOrderGridS grid;
+    grid.SetProducts(&products);
+    grid.SetBills(&bills);
+    bills.Delete(3);
+    bills.Delete(2);
+    EXPECT_EQ(grid.DataRowCount(), 4);
+    EXPECT_EQ(Cell(grid.model(), 2, TKvOrderGridS::ColBillId), QString());
+    EXPECT_EQ(grid.BillIdAt(3), QString());
+    grid.TickArrived(MakeTick("EURUSD", 1.086, 1.0862, 1)); // stale rows: no harm
+    grid.Rebuild();
+    EXPECT_EQ(grid.DataRowCount(), 2);
+}
