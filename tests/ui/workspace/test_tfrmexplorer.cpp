@@ -1,0 +1,288 @@
+#include "explorerfixture.h"
+
+#include "model/custbills.h"
+#include "model/tickupdateobserver.h"
+#include "net/clienttrading.h"
+#include "ui/grids/kvaccountinfogrid.h"
+#include "ui/grids/kvordergrids.h"
+#include "ui/grids/kvrategrid.h"
+#include "ui/workspace/tfrmexplorer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using wstest::OfflineDM;
+using wstest::WaitFor;
+
+// A chart panel that records what the window asks of it.
+class RecordingChart : public TEmptyChartPanel
+{
+public:
+    using TEmptyChartPanel::TEmptyChartPanel;
+    int ticks = 0;
+    int period = 0;
+    void DoTick(const TTickRecord &) override { ++ticks; }
+    void SetPeriod(int minutes) override { period = minutes; }
+};
+
+class ExplorerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        data.AddProduct("EURUSD", 5, 1.08500, 1.08520);
+        data.AddProduct("XAUUSD", 2, 2030.00, 2030.50);
+        data.AddProduct("GBPUSD", 5, 1.27000, 1.27030, 0); // inactive
+    }
+    std::unique_ptr<TfrmExplorer> Make()
+    {
+        auto factory = [this](QWidget *parent, const TChartPanelSetup &setup) {
+            setupSeen = setup;
+            chart = new RecordingChart(parent);
+            return chart;
+        };
+        return std::make_unique<TfrmExplorer>(*data.dm, factory);
+    }
+    void AddPosition(const std::string &id, const std::string &symbol, int side, double open)
+    {
+        TCustBillItem *b = data.dm->Bills->AddNew();
+        b->BillId = id;
+        b->CustId = "DEMO1";
+        b->Symbol = symbol;
+        b->itype = side;
+        b->Amount = 100000;
+        b->Qty = 1;
+        b->OpenPrice = open;
+        b->dUnit = 0.0001;
+        b->usedMrg = 1000;
+        b->State = 1;
+        b->stype = "MO";
+        data.dm->Bills->Modified();
+    }
+
+    OfflineDM data;
+    RecordingChart *chart = nullptr;
+    TChartPanelSetup setupSeen;
+};
+
+const char *const kTradeActions[] = {"actTrade_New",  "actTradePend_New", "actTrade_Close",
+                                     "actTrade_Sell", "actTrade_Buy",     "actTrade_StopLimitDel"};
+
+TEST_F(ExplorerTest, TradingPermissionAndDisablePendBill)
+{
+    struct Case
+    {
+        int canTrade;
+        const char *disablePend;
+        bool trade, pend;
+    } cases[] = {{1, "0", true, true}, {1, "1", true, false}, {0, "0", false, false}};
+    for (const Case &k : cases) {
+        data.dm->Customer->bCanTrade = k.canTrade;
+        data.SetParam("DisablePendBill", k.disablePend);
+        auto w = Make();
+        for (const char *name : kTradeActions) {
+            const bool expected = std::string(name) == "actTradePend_New" ? k.pend : k.trade;
+            EXPECT_EQ(w->Action(name)->isEnabled(), expected) << name << " canTrade " << k.canTrade;
+        }
+        EXPECT_EQ(w->SellButton()->isEnabled(), k.trade);
+        EXPECT_EQ(setupSeen.TradeAllowed, k.trade);
+    }
+}
+
+TEST_F(ExplorerTest, NoTradeGestureOpensADialogWithoutPermission)
+{
+    data.dm->Customer->bCanTrade = 0;
+    auto w = Make();
+    w->show();
+    bool dialogSeen = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            dialogSeen = true;
+            m->close();
+        }
+    });
+    probe.start(20);
+    w->SelectedSymbol = "EURUSD";
+    QTest::keyClick(w.get(), Qt::Key_F9);
+    w->OpenNewOrder("EURUSD", 1);
+    emit w->ChartPanel()->TradeRequest("EURUSD", 1);
+    emit w->RateGrid()->OnSymbolTrade("EURUSD", 1);
+    w->CloseSelectedBill();
+    w->ModifySelectedBill();
+    QTest::qWait(100);
+    EXPECT_FALSE(dialogSeen);
+}
+
+TEST_F(ExplorerTest, TitleFollowsAccountKindAndCustomerUpdates)
+{
+    auto w = Make();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("奥凡特交易终端 (模拟账户) DEMO1(张三)"));
+    data.dm->Customer->itype = 1;
+    data.dm->Customer->FirstName = GbkLit("李四");
+    data.dm->Trading->OnCustomerChange(data.dm->Trading.get());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("奥凡特交易终端 (真实账户) DEMO1(李四)"));
+}
+
+TEST_F(ExplorerTest, LayoutCaptionsMenusAndShortcuts)
+{
+    auto w = Make();
+    w->resize(1280, 800);
+    w->show();
+    QStringList menus;
+    for (QAction *a : w->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus,
+              (QStringList{"文件", "在线交易", "资金管理", "账户报表", "交易工具", "关于平台"}));
+    EXPECT_EQ(w->findChildren<QToolBar *>().size(), 4);
+    QStringList tabs;
+    for (int i = 0; i < w->BottomTabs()->count(); ++i)
+        tabs << w->BottomTabs()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"持仓订单", "委托订单", "交易记录", "市场新闻", "账户信息"}));
+    EXPECT_EQ(w->BottomTabs()->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(w->Action("actTrade_New")->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(w->Action("actChart_Zoomin")->shortcut(), QKeySequence(Qt::Key_Up));
+    EXPECT_TRUE(w->Action("actChart_period_M30")->isChecked());
+    EXPECT_TRUE(w->Action("actChart_StockBar")->isChecked());
+    EXPECT_EQ(w->Action("actChart_FibonacciRetracements")->data().toInt(), 11);
+    EXPECT_FALSE(w->findChild<QAction *>("miPay2")->isVisible()); // no custody page
+    EXPECT_EQ(w->SellButton()->width(), 88);
+    EXPECT_EQ(w->HistFromTime()->time(), QTime(0, 0, 0));
+    EXPECT_EQ(w->HistToTime()->time(), QTime(23, 59, 59));
+    EXPECT_EQ(w->HistToDate()->date(), QDate::currentDate());
+    // The quote panel starts 400 pixels wide; the list kind moves it to 220 and back to 350.
+    EXPECT_EQ(w->QuoteSplitter()->sizes().value(0), 400);
+    w->ListKindBox()->setCurrentIndex(1);
+    EXPECT_EQ(w->QuoteSplitter()->sizes().value(0), 220);
+    w->ListKindBox()->setCurrentIndex(0);
+    EXPECT_EQ(w->QuoteSplitter()->sizes().value(0), 350);
+    // Ctrl+5 picks H1 for the active chart from the keyboard.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_5,
+                    Qt::ControlModifier);
+    EXPECT_EQ(chart->period, 60);
+    EXPECT_TRUE(w->Action("actChart_period_H1")->isChecked());
+}
+
+TEST_F(ExplorerTest, IdleFinishRegistersAfterModelObserversAndSetsSideCaptions)
+{
+    auto w = Make();
+    EXPECT_EQ(data.dm->TickContainer->ObserverCount(), 0);        // nothing before the idle timer
+    ASSERT_TRUE(WaitFor([&] { return w->StartupDone(); }, 5000)); // the 2000 ms idle timer
+    EXPECT_EQ(data.dm->TickContainer->ObserverCount(), 4);
+    EXPECT_EQ(chart->ActiveSymbol(), "EURUSD");
+    EXPECT_EQ(w->SellButton()->text(), QStringLiteral("卖出 1.08500"));
+    EXPECT_EQ(w->BuyButton()->text(), QStringLiteral("买入 1.08520"));
+    EXPECT_FALSE(w->Action("actTrade_CloseAll")->isVisible());
+}
+
+TEST_F(ExplorerTest, TicksReachQuoteGridChartAndSideButtons)
+{
+    auto w = Make();
+    w->FinishStartup();
+    data.Tick("EURUSD", 1.08600, 1.08630);
+    data.Tick("XAUUSD", 2040.00, 2040.50); // not the active chart: buttons keep EURUSD
+    EXPECT_EQ(chart->ticks, 2);
+    // The product list took the tick before the window's handler.
+    EXPECT_DOUBLE_EQ(data.dm->Products->At(0)->Bid, 1.08600);
+    const int row = w->RateGrid()->FindRow("EURUSD");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(w->RateGrid()->GetCell(TKvRateGrid::ColBid, row), QStringLiteral("1.08600"));
+    EXPECT_TRUE(WaitFor([&] { return w->SellButton()->text() == QStringLiteral("卖出 1.08600"); }));
+    EXPECT_EQ(w->BuyButton()->text(), QStringLiteral("买入 1.08630"));
+    // The active chart's symbol is compared without regard to case.
+    w->ChartPanel()->OpenChart("Gold", "xauusd", 30, 2, "XAUUSD");
+    data.Tick("XAUUSD", 2041.25, 2041.75);
+    w->FlushViews();
+    EXPECT_EQ(w->SellButton()->text(), QStringLiteral("卖出 2041.25"));
+}
+
+TEST_F(ExplorerTest, PositionTicksRecomputeAccountAndSummaryLine)
+{
+    AddPosition("B1", "EURUSD", 1, 1.08520);
+    data.dm->Customer->Recompute(false);
+    auto w = Make();
+    w->show();
+    w->FinishStartup();
+    data.Tick("EURUSD", 1.09520, 1.09540); // +100 pips on 1 lot
+    w->FlushViews();
+    EXPECT_NEAR(data.dm->Customer->MTMpl, 1000, 1e-6);
+    const QString line = w->CustInfoLabel()->text();
+    EXPECT_TRUE(line.contains(QStringLiteral("浮动盈亏 <B>1,000.00</B>"))) << line.toStdString();
+    EXPECT_EQ(line, w->AccountSummaryHtml());
+    const int col = TKvOrderGridS::ColClosePrice;
+    EXPECT_EQ(w->OrderGrid()->GetCell(col, 0), QStringLiteral("1.09520"));
+    // A large loss pushes the risk rate below 90 %: the line turns red.
+    data.Tick("EURUSD", 0.99000, 0.99020);
+    w->FlushViews();
+    EXPECT_TRUE(w->CustInfoLabel()->text().startsWith(QStringLiteral("<font color=\"#FF0000\">")))
+        << data.dm->Customer->RiskRatio();
+}
+
+TEST_F(ExplorerTest, ChartBarHintAndChartActionRules)
+{
+    auto w = Make();
+    w->FinishStartup();
+    emit w->ChartPanel()->BarHint(1.1, 1.2, 1.0, 1.15, 1709647620);
+    EXPECT_TRUE(w->ChartHintLabel()->text().startsWith(QStringLiteral("开:<b>1.10000</B>")));
+    // The chart action refuses "USDX"; gestures on unknown products open nothing.
+    data.AddProduct("USDX", 3, 104.1, 104.2);
+    w->RateGrid()->Rebuild();
+    w->OpenChart("NOSUCH");
+    EXPECT_EQ(chart->ActiveSymbol(), "EURUSD");
+    w->OpenChart("xauusd");
+    EXPECT_EQ(chart->ActiveSymbol(), "XAUUSD");
+}
+
+TEST_F(ExplorerTest, CloseAsksAndNoKeepsTheWindowOpen)
+{
+    auto w = Make();
+    w->show();
+    for (bool yes : {false, true}) {
+        QString question;
+        QTimer::singleShot(50, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        w->close();
+        EXPECT_TRUE(question.startsWith(QStringLiteral("你确定退出 "))) << question.toStdString();
+        EXPECT_TRUE(question.endsWith(QStringLiteral(" ?")));
+        EXPECT_EQ(w->isVisible(), !yes);
+    }
+}
+
+TEST_F(ExplorerTest, DestroyedWindowLeavesNoObserverOrHandlerBehind)
+{
+    {
+        auto w = Make();
+        w->FinishStartup();
+        EXPECT_EQ(data.dm->TickContainer->ObserverCount(), 4);
+    }
+    EXPECT_EQ(data.dm->TickContainer->ObserverCount(), 3);
+    EXPECT_FALSE(bool(data.dm->Trading->OnBillsChange));
+    data.Tick("EURUSD", 1.1, 1.2); // no window left to reach
+}
+
+} // namespace
+} // namespace orv
