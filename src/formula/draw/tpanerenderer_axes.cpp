@@ -100,7 +100,8 @@ void TPaneRenderer::DrawValueAxis(TGS &gs, QPainter &p)
     for (int j = 0; j <= m; ++j) {
         const int y = g.Top + int(std::trunc(j * s));
         double v = j == 0 ? g.Max : (j == m ? g.Min : g.Max - j * s / g.K);
-        const QString text = AxisText(std::fabs(v / g.Multiplier));
+        // Signed: an oscillator's rows below zero must not read like the rows above it.
+        const QString text = AxisText(v / g.Multiplier);
         const int ty = std::max(0, y - 6);
         const QStaticText &st = StaticText(FontId::Axis, text);
         if (d.ShowLeft)

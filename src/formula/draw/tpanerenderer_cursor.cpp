@@ -95,7 +95,7 @@ void TPaneRenderer::DrawCursor(TGS &gs, QPainter &p, int cursorMode, int cursorA
         p.drawLine(g.Left, cy, g.Right, cy);
         const double v = g.ValueAt(cy);
         gs.Result.CursorValue = float(v);
-        const QString text = AxisText(std::fabs(v / g.Multiplier));
+        const QString text = AxisText(v / g.Multiplier); // signed, like the axis rows
         const int bh = fm.height();
         auto box = [&](const QRect &r) {
             p.fillRect(r, kButtonFace);
