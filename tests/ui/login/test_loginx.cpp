@@ -1,0 +1,315 @@
+#include "loginfixture.h"
+
+#include "app/clientconfig.h"
+#include "app/softdistribution.h"
+#include "app/sysresources.h"
+#include "core/inifile.h"
+#include "model/customeritem.h"
+#include "model/products.h"
+#include "ui/kit/uikit.h"
+#include "ui/login/tfrmloginx.h"
+#include "ui/login/tfrmwarningdlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+QColor TextColour(QWidget *w)
+{
+    return w->palette().color(QPalette::WindowText);
+}
+
+void WriteFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+const QByteArray kAgreement = "{\\rtf1\\ansi\\ansicpg936 {\\b \\'c8\\'eb\\'ca\\'d0\\'d0\\'ad"
+                              "\\'d2\\'e9}\\par Trading carries risk.\\par}";
+
+class LoginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(sim.Start(e2e::DemoSeed())); }
+    std::unique_ptr<TfrmLoginX> Dialog()
+    {
+        dm = MakeDM(inst, &sim);
+        auto dlg = std::make_unique<TfrmLoginX>(*dm);
+        dlg->show();
+        return dlg;
+    }
+
+    e2e::SimProcess sim;
+    e2e::Installation inst;
+    std::unique_ptr<TAppDM> dm;
+};
+
+} // namespace
+
+TEST_F(LoginTest, EmptyPasswordMarksTheFieldAndSendsNothing)
+{
+    auto dlg = Dialog();
+    dlg->UserBox()->setEditText("DEMO1");
+    dlg->PasswordEdit()->setText("   ");
+    BoxWatcher boxes;
+    dlg->DoLogin();
+    EXPECT_EQ(TextColour(dlg->PasswordLabel()), BgrColor(255));
+    EXPECT_EQ(dlg->focusWidget(), dlg->PasswordEdit());
+    EXPECT_TRUE(boxes.Texts.isEmpty());
+    EXPECT_EQ(dm->Customer->CustId, "");
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    // Without an agreement file there is nothing to accept.
+    EXPECT_TRUE(dlg->ConfirmBox()->isHidden());
+    EXPECT_TRUE(dlg->ConfirmLabel()->isHidden());
+}
+
+TEST_F(LoginTest, WrongPasswordShowsTheServerTextAndStaysOpen)
+{
+    auto dlg = Dialog();
+    dlg->UserBox()->setEditText("DEMO1");
+    dlg->PasswordEdit()->setText("nope");
+    BoxWatcher boxes;
+    dlg->DoLogin();
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    EXPECT_EQ(boxes.Texts[0], "密码错误,登录失败");
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg->LoginButton()->isEnabled());
+    EXPECT_EQ(dlg->focusWidget(), dlg->PasswordEdit());
+    EXPECT_TRUE(dlg->Progress()->isHidden());
+    // The password label is white again on the next attempt once a password is typed.
+    EXPECT_EQ(TextColour(dlg->PasswordLabel()), QColor(Qt::white));
+}
+
+TEST_F(LoginTest, SuccessLoadsTheAccountInNineStepsAndRemembersTheChoices)
+{
+    auto dlg = Dialog();
+    // Typed in lower case, sent in upper case.
+    dlg->UserBox()->setFocus();
+    QTest::keyClicks(dlg->UserBox()->lineEdit(), "demo1");
+    EXPECT_EQ(dlg->UserBox()->currentText(), "DEMO1");
+    dlg->PasswordEdit()->setText("demo123");
+    BoxWatcher boxes;
+    dlg->DoLogin();
+    EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join("; ").toStdString();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dm->Customer->CustId, "DEMO1");
+    EXPECT_GT(dm->Products->Count(), 0);
+    EXPECT_EQ(dlg->ProgressTrail(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(dlg->Progress()->isHidden());
+
+    const TIniFile cfg(dm->Config->UserCfgPath());
+    EXPECT_EQ(cfg.ReadString("userConfig", "lastuser", ""), "DEMO1");
+    EXPECT_EQ(cfg.ReadInteger("userConfig", "LastServer", 0), 1);
+    EXPECT_EQ(cfg.ReadString("userConfig", "SYSResourceFile", ""), GbkLit("简体中文"));
+    EXPECT_EQ(cfg.ReadString("userlisg", "DEMO1", ""), "DEMO1");
+
+    // The next start offers the remembered account; "记住我?" cleared forgets it as the
+    // account shown but keeps it in the list.
+    auto again = Dialog();
+    EXPECT_EQ(again->UserBox()->currentText(), "DEMO1");
+    again->RemindBox()->setChecked(false);
+    again->PasswordEdit()->setText("demo123");
+    again->DoLogin();
+    EXPECT_EQ(again->result(), QDialog::Accepted);
+    auto third = Dialog();
+    EXPECT_EQ(third->UserBox()->currentText(), "");
+    EXPECT_EQ(third->UserBox()->findText("DEMO1"), 0);
+}
+
+TEST_F(LoginTest, AgreementMustBeTickedWhenTheInstallationHasOne)
+{
+    WriteFile(QDir(inst.Dir()).filePath("confirm.rtf"), kAgreement);
+    auto dlg = Dialog();
+    EXPECT_FALSE(dlg->ConfirmBox()->isHidden());
+    EXPECT_FALSE(dlg->ConfirmBox()->isChecked());
+    dlg->UserBox()->setEditText("DEMO1");
+    dlg->PasswordEdit()->setText("demo123");
+    BoxWatcher boxes;
+    dlg->DoLogin();
+    EXPECT_EQ(TextColour(dlg->ConfirmLabel()), BgrColor(255));
+    EXPECT_EQ(dlg->focusWidget(), dlg->ConfirmBox());
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dm->Customer->CustId, "");
+
+    dlg->ConfirmBox()->setChecked(true);
+    dlg->DoLogin();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(TextColour(dlg->ConfirmLabel()), BgrColor(0x800000));
+    EXPECT_TRUE(boxes.Texts.isEmpty());
+}
+
+TEST_F(LoginTest, AProxyPortThatIsNoNumberStopsBeforeAnythingIsSent)
+{
+    auto dlg = Dialog();
+    dlg->UserBox()->setEditText("DEMO1");
+    dlg->PasswordEdit()->setText("demo123");
+    dlg->ProxyPortEdit()->setText("10x80");
+    BoxWatcher boxes;
+    dlg->DoLogin();
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    EXPECT_TRUE(boxes.Texts[0].contains("10x80"));
+    EXPECT_EQ(dm->Customer->CustId, "");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dm->Config->UserCfgPath())));
+}
+
+TEST_F(LoginTest, LookAndSettingsPanel)
+{
+    auto dlg = Dialog();
+    EXPECT_EQ(dlg->size(), QSize(525, 312));
+    EXPECT_TRUE(dlg->windowFlags() & Qt::FramelessWindowHint);
+    const QImage img = dlg->grab().toImage();
+    EXPECT_EQ(QColor(img.pixel(300, 60)), BgrColor(10409466));
+    EXPECT_EQ(QColor(img.pixel(20, 200)), BgrColor(14066800));
+    EXPECT_EQ(dlg->windowTitle(), "Orvanta");
+    EXPECT_EQ(dlg->TypeBox()->count(), 2);
+    EXPECT_EQ(dlg->TypeBox()->itemText(0), "模拟账户");
+    EXPECT_EQ(dlg->LanguageBox()->currentText(), "简体中文");
+    EXPECT_EQ(dlg->LoginButton()->text(), "登录");
+    Shot(dlg.get(), "dialog");
+
+    // Dragging: the top 50 pixels except the close image and one pixel around it.
+    const QRect close = dlg->CloseImage()->geometry();
+    EXPECT_TRUE(dlg->IsDragArea({10, 10}));
+    EXPECT_TRUE(dlg->IsDragArea({300, 49}));
+    EXPECT_FALSE(dlg->IsDragArea({300, 50}));
+    EXPECT_FALSE(dlg->IsDragArea(close.center()));
+    EXPECT_FALSE(dlg->IsDragArea(close.topLeft() - QPoint(1, 0)));
+    EXPECT_TRUE(dlg->IsDragArea(close.topLeft() - QPoint(2, 0)));
+    const QPoint before = dlg->pos();
+    QTest::mousePress(dlg.get(), Qt::LeftButton, {}, {100, 20});
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 45), dlg->mapToGlobal(QPointF(130, 45)),
+                     Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(dlg.get(), &move);
+    QTest::mouseRelease(dlg.get(), Qt::LeftButton, {}, {130, 45});
+    EXPECT_EQ(dlg->pos() - before, QPoint(30, 25));
+
+    // Settings panel.
+    EXPECT_TRUE(dlg->OptionPanel()->isHidden());
+    QTest::mouseClick(dlg->SettingsButton(), Qt::LeftButton);
+    EXPECT_TRUE(dlg->OptionPanel()->isVisible());
+    EXPECT_EQ(dlg->OptionPanel()->pos(), QPoint(0, 63));
+    EXPECT_EQ(dlg->NetBox()->itemText(0), "自动选择");
+    EXPECT_EQ(dlg->NetBox()->itemText(2), "联通线路");
+    EXPECT_EQ(dlg->ServerBox()->itemText(0), "自动选择");
+    EXPECT_EQ(dlg->ServerBox()->count(), 1 + int(!dm->Distribution->TradeHostName.empty()) +
+                                             int(!dm->Distribution->TradeHostName2.empty()) +
+                                             int(!dm->Distribution->TradeHostName3.empty()) +
+                                             int(!dm->Distribution->TradeHostName4.empty()) +
+                                             int(!dm->Distribution->TradeHostName5.empty()));
+    EXPECT_EQ(dlg->ProxyTypeBox()->currentText(), "None");
+    EXPECT_EQ(dlg->ProxyPortEdit()->text(), "1080");
+    Shot(dlg.get(), "settings");
+    auto *ok = dlg->OptionPanel()->findChild<QPushButton *>("BitBtn2");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->text(), "确定");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(dlg->OptionPanel()->isHidden());
+
+    // The close image rejects.
+    QTest::mouseClick(dlg->CloseImage(), Qt::LeftButton);
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(LoginTest, RegistrationLinkFollowsTheDistribution)
+{
+    ASSERT_TRUE(inst.SetServers(QJsonObject{{"UserRegType", 2}}));
+    auto dlg = Dialog();
+    EXPECT_TRUE(dlg->RegisterLink()->isHidden());
+}
+
+TEST_F(LoginTest, LanguageSwitchReloadsTheTableAndRetranslatesOpenWindows)
+{
+    {
+        TSYSResources english;
+        english.SetRes("frmLoginX", "BitBtn4", true, "Log in");
+        english.SetRes("frmLoginX", "Label5", true, "Password");
+        english.SetRes("", "PRACTICE", true, "Practice account");
+        english.SetRes("frmOther", "lblHello", true, "Hello");
+        english.FileName = QDir(inst.Dir()).filePath("English.lng").toStdString();
+        ASSERT_TRUE(english.SaveToFile());
+    }
+    auto dlg = Dialog();
+    QDialog other;
+    other.setObjectName("frmOther");
+    auto *hello = new QLabel(QStringLiteral("你好"), &other);
+    hello->setObjectName("lblHello");
+    other.show();
+    dlg->TypeBox()->setCurrentIndex(1);
+    QSignalSpy spy(dlg.get(), &TfrmLoginX::LanguageChanged);
+
+    dlg->LanguageBox()->setCurrentIndex(0); // English
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(dm->Resources->FileName, dlg->LanguageFile(0));
+    EXPECT_EQ(dlg->LoginButton()->text(), "Log in");
+    EXPECT_EQ(dlg->PasswordLabel()->text(), "Password");
+    EXPECT_EQ(dlg->TypeBox()->itemText(0), "Practice account");
+    EXPECT_EQ(dlg->TypeBox()->currentIndex(), 1);
+    EXPECT_EQ(hello->text(), "Hello");
+    Shot(dlg.get(), "english");
+
+    // Back to Simplified Chinese: the built-in captions return, not the English ones.
+    dlg->LanguageBox()->setCurrentIndex(1);
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(dlg->LoginButton()->text(), "登录");
+    EXPECT_EQ(dlg->PasswordLabel()->text(), "用户密码");
+    EXPECT_EQ(dlg->TypeBox()->itemText(0), "模拟账户");
+    EXPECT_TRUE(dm->Resources->FileName.find("Simplified.lng") != std::string::npos);
+}
+
+TEST_F(LoginTest, AConfiguredLanguageThatMatchesNoEntrySelectsSimplifiedChinese)
+{
+    {
+        auto probe = MakeDM(inst, nullptr);
+        probe->Config->SYSResourceFile = "Klingon";
+        ASSERT_TRUE(probe->Config->Save());
+    }
+    auto dlg = Dialog();
+    EXPECT_EQ(dlg->LanguageBox()->currentText(), "简体中文");
+    EXPECT_EQ(dm->Resources->FileName, dlg->LanguageFile(1));
+}
+
+TEST(WarningDlg, ShowsTheAgreementOrSaysWhyItCannot)
+{
+    e2e::Installation inst;
+    {
+        TfrmWarningDlg dlg(nullptr, inst.Dir());
+        EXPECT_EQ(dlg.TextBox()->toPlainText(), "入市协议");
+        EXPECT_EQ(dlg.windowTitle(), "文本内容");
+        EXPECT_EQ(dlg.size(), QSize(627, 472));
+    }
+    WriteFile(QDir(inst.Dir()).filePath("confirm.rtf"), kAgreement);
+    {
+        TfrmWarningDlg dlg(nullptr, inst.Dir());
+        EXPECT_TRUE(dlg.Loaded()) << dlg.LoadError().toStdString();
+        EXPECT_EQ(dlg.TextBox()->toPlainText(), "入市协议\nTrading carries risk.\n");
+        EXPECT_TRUE(dlg.TextBox()->isReadOnly());
+        dlg.show();
+        Shot(&dlg, "warning");
+    }
+    WriteFile(QDir(inst.Dir()).filePath("confirm.rtf"), "{\\rtf1 \\'zz broken");
+    {
+        TfrmWarningDlg dlg(nullptr, inst.Dir());
+        EXPECT_FALSE(dlg.Loaded());
+        EXPECT_TRUE(dlg.TextBox()->toPlainText().contains("协议文件无法读取"));
+        EXPECT_TRUE(dlg.TextBox()->toPlainText().contains("two hex digits"));
+    }
+}
