@@ -354,7 +354,13 @@ void TfrmExplorer::BuildMenus()
     notes->setObjectName(QStringLiteral("miNotepad"));
     connect(notes, &QAction::triggered, this, [this] { StartTool(1); });
 
-    bar->addAction(Action("actSysAbout"));
+    // The menu bar shows the caption only: a text twin of the action with its icon.
+    QAction *about = bar->addAction(Action("actSysAbout")->text());
+    about->setObjectName(QStringLiteral("miAbout"));
+    SetTag(about, 99); // follows the action's translated caption
+    connect(about, &QAction::triggered, Action("actSysAbout"), &QAction::trigger);
+    connect(Action("actSysAbout"), &QAction::changed, about,
+            [this, about] { about->setText(Action("actSysAbout")->text()); });
 
     // F10 opens the menu bar from the keyboard in every style.
     auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);

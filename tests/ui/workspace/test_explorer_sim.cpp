@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QTabWidget>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -40,7 +42,7 @@ TEST(ExplorerAgainstSim, BuyFromQuoteGridStopFiresHistoryShowsIt)
     SimDM s;
     ASSERT_TRUE(s.Start()) << s.error;
     TfrmExplorer w(*s.dm, {});
-    w.resize(1280, 800);
+    w.resize(1366, 768);
     w.show();
     w.FinishStartup();
     ASSERT_TRUE(
@@ -87,6 +89,19 @@ TEST(ExplorerAgainstSim, BuyFromQuoteGridStopFiresHistoryShowsIt)
     w.FlushViews();
     EXPECT_NEAR(s.dm->Bills->At(0)->Stop, s.dm->Bills->At(0)->OpenPrice - 0.005, 1e-9);
     EXPECT_FALSE(w.AccountSummaryHtml().contains(QStringLiteral("已用预付款 <B>0.00</B>")));
+    // ORV_SHOT_DIR keeps a picture of the window with a live position (for people to look at).
+    const QString shots = qEnvironmentVariable("ORV_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(1366, 768);
+        for (int tab : {0, 4}) {
+            w.BottomTabs()->setCurrentIndex(tab);
+            QTest::qWait(50);
+            EXPECT_TRUE(w.grab().save(shots + QStringLiteral("/main-tab%1.png").arg(tab)));
+        }
+        w.BottomTabs()->setCurrentIndex(0);
+    }
 
     // The price falls through the stop: the position leaves the grid.
     ASSERT_EQ(s.sim.Control("price EURUSD 1.0795 1.0797"), "ok");
