@@ -271,8 +271,11 @@ void TfrmOrderNewDlgEx::BuildStatusPages()
     m_ui.cancelWait = NamedButton(wait, "btnCancelWait", "取消操作");
     auto *wv = new QVBoxLayout(wait);
     wv->addStretch();
-    wv->addWidget(m_ui.waitTitle, 0, Qt::AlignHCenter);
-    wv->addWidget(m_ui.waitText, 0, Qt::AlignHCenter);
+    // Full width, so that a longer text wraps instead of being cut.
+    m_ui.waitTitle->setAlignment(Qt::AlignCenter);
+    m_ui.waitText->setAlignment(Qt::AlignCenter);
+    wv->addWidget(m_ui.waitTitle);
+    wv->addWidget(m_ui.waitText);
     wv->addStretch();
     wv->addWidget(m_ui.cancelWait, 0, Qt::AlignHCenter);
     connect(m_ui.cancelWait, &QPushButton::clicked, this, &TfrmOrderNewDlgEx::CancelWaiting);

@@ -157,6 +157,7 @@ protected:
     static void SaveShot(QWidget &w, const QString &name)
     {
         QDir().mkpath(QStringLiteral("/tmp/shots"));
+        QTest::qWait(30); // pending layout requests: a text that grew must wrap in the picture
         w.grab().save(QStringLiteral("/tmp/shots/dlg-%1.png").arg(name));
     }
 

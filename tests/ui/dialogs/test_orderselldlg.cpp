@@ -270,3 +270,28 @@ TEST_F(OrderSellDlg, ChangesUnderAnOpenDialog)
 }
 
 } // namespace orv::test
+
+namespace orv::test {
+
+TEST_F(OrderSellDlg, CloseWithLostReplyShowsThePositionGone)
+{
+    dm->Bills->AppendCopy(Position("B1", 1, 2));
+    server->On(5304, [&](const TScriptedServer::Request &) {
+        QTimer::singleShot(0, [&] { server->DropClients(); });
+        return TScriptedServer::Answer{0, {}, false};
+    });
+    ServeBills({}, {});
+    TfrmOrderSellDlgEx dlg(*dm);
+    dlg.RegisterAsTradeDialog();
+    ASSERT_TRUE(dlg.Prepare("B1", true));
+    Activate(dlg);
+    QTest::mouseClick(dlg.Ui().closePanel, Qt::LeftButton);
+    ASSERT_EQ(dlg.CurrentPage(), TfrmOrderSellDlgEx::pgWait);
+    ASSERT_TRUE(WaitFor([&] { return dlg.Ui().waitTitle->text() == U("连接中断,订单结果未知"); }));
+    ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() != TfrmOrderSellDlgEx::pgWait; }, 12000));
+    EXPECT_EQ(dlg.CurrentPage(), TfrmOrderSellDlgEx::pgOk);
+    EXPECT_EQ(dlg.Ui().okText->text(), U("连接曾经中断。重新登录后,服务器上这个持仓已经平仓。"));
+    EXPECT_EQ(dm->Bills->Count(), 0);
+}
+
+} // namespace orv::test
