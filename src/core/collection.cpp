@@ -20,6 +20,18 @@ TCollectionItemEx *TCollectionEx::Items(int index) const
     return m_items[size_t(index)].get();
 }
 
+void TCollectionEx::TakeItems(TCollectionEx &source)
+{
+    if (&source == this)
+        return;
+    LockGuard guard(*this);
+    LockGuard sourceGuard(source);
+    m_items = std::move(source.m_items);
+    source.m_items.clear();
+    ++m_version;
+    ++source.m_version;
+}
+
 TCollectionItemEx *TCollectionEx::Add()
 {
     LockGuard guard(*this);

@@ -38,6 +38,9 @@ public:
     TCollectionItemEx *Append(std::unique_ptr<TCollectionItemEx> item);
     void Delete(int index);
     void Clear();
+    // Replaces every item by those of `source` (a list of the same item class), which is left
+    // empty; under this list's lock, so no reader sees a half-filled list.
+    void TakeItems(TCollectionEx &source);
     // A fresh item of the list's class, not in the list.
     std::unique_ptr<TCollectionItemEx> NewItem() const { return m_factory(); }
     // Changes with every addition, removal or clearing of items (not with changes inside an

@@ -502,7 +502,13 @@ bool TClientTrading::QueryList(int16_t request, const TCollectionItemEx &query,
         return false;
     if (std::find(accepted.begin(), accepted.end(), r.code) == accepted.end())
         return false;
-    return list.ReadFromBuf(r.data, ULen(r.len), false, false);
+    // The reply is the server's whole state. A push (5105, 5106) may have reached the list
+    // while the request waited; appending the reply to it would count those records twice.
+    TCollectionEx fresh([&list] { return list.NewItem(); });
+    if (!fresh.ReadFromBuf(r.data, ULen(r.len), false, false))
+        return false;
+    list.TakeItems(fresh);
+    return true;
 }
 
 bool TClientTrading::QueryFundSumms(const TCustFund_Query &Query, TCustFundSumms &Summs)

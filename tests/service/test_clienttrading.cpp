@@ -379,6 +379,51 @@ TEST_F(ClientTradingTest, Queries)
     EXPECT_EQ(hist.Count(), 1);
 }
 
+TEST_F(ClientTradingTest, QueryReplyReplacesRecordsPushedWhileItWaits)
+{
+    Connect();
+    customer.CustId = "C1";
+    customer.bOnline = 1;
+    TCustHistorys history;
+    history.AddNew()->OPENBILLID = "H1";
+    TCustBill_Query hq;
+    hq.CustId = "C1";
+    // The server pushes a record just before the reply that already holds it: the list must
+    // hold the server's state once, not the push plus the reply.
+    struct Case
+    {
+        const char *event;
+        int16_t request;
+        int16_t push;
+        std::vector<uint8_t> pushed;
+        std::vector<uint8_t> reply;
+        std::function<bool()> query;
+        std::function<int()> count;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"bills", 6021, 5105, EncodeBills({Bill("B1", 1)}),
+         EncodeBills({Bill("B1", 1), Bill("B2", 1)}),
+         [&] { return trading.QueryBillsByState("C1", 1, bills); }, [&] { return bills.Count(); },
+         2},
+        {"pending", 6021, 5106, EncodeBills({Bill("P1", 2)}), EncodeBills({Bill("P1", 2)}),
+         [&] { return trading.QueryBillsByState("C1", 2, pendBills); },
+         [&] { return pendBills.Count(); }, 1},
+        {"history", 6022, 5108, EncodeList(history), EncodeList(history),
+         [&] { return trading.QueryHistorys(hq, historys); }, [&] { return historys.Count(); }, 1},
+    };
+    for (const Case &c : cases) {
+        server->On(c.request, [&](const TScriptedServer::Request &) {
+            server->Push(c.push, c.pushed);
+            return TScriptedServer::Answer{c.request, c.reply};
+        });
+        const int before = events[c.event];
+        ASSERT_TRUE(c.query()) << c.event;
+        EXPECT_EQ(events[c.event], before + 1) << c.event << ": the push was applied first";
+        EXPECT_EQ(c.count(), c.expected) << c.event;
+    }
+}
+
 TEST_F(ClientTradingTest, PushedMessagesUpdateTheLists)
 {
     Connect();
