@@ -221,6 +221,14 @@ bool Dealer::SetParam(const std::string &name, const std::string &value)
 {
     if (name.empty())
         return false;
+    // Parameters are texts, but a text that reads as a number must be a finite one: the
+    // dealer and the terminals compute with them ("nan", "inf", "1e999" would spread).
+    if (!value.empty()) {
+        char *end = nullptr;
+        const double v = std::strtod(value.c_str(), &end);
+        if (end != value.c_str() && *end == '\0' && !std::isfinite(v))
+            return false;
+    }
     std::vector<TSYSParamItem> params = m_sysParams;
     TSYSParamItem *item = nullptr;
     for (TSYSParamItem &p : params)
@@ -263,6 +271,12 @@ bool Dealer::SetProductField(std::string_view symbol, std::string_view field,
     const double v = std::strtod(value.c_str(), &end);
     if (value.empty() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e12) {
         error = "bad number";
+        return false;
+    }
+    // Values the prices cannot work with: decimals outside 0..10, a pip size of 0 or less.
+    if ((f->name == "Digit" && (v < 0 || v > 10 || v != std::trunc(v))) ||
+        (f->name == "dUnit" && !(v > 0))) {
+        error = "value out of range for " + f->name;
         return false;
     }
     TProductItem p = *stored;

@@ -180,6 +180,47 @@ TEST_F(SimulatorTest, ChartHistoryEndsAtTheCurrentBarOnBothPorts)
     }
 }
 
+// Chart-history requests are answered a fair share per connection and turn of the event
+// loop: a client that pipelines a thousand requests (and reads) gets every answer, in order,
+// while another chart client and a trading login are served long before it is done.
+TEST_F(SimulatorTest, PipelinedHistoryRequestsAreAnsweredInOrderAndShareTheServer)
+{
+    constexpr int kRequests = 1000;
+    const int periods[] = {1, 5, 15, 30, 60, 240};
+    SimClient flood;
+    ASSERT_TRUE(flood.Connect(data));
+    std::vector<uint8_t> wire;
+    std::vector<std::vector<uint8_t>> requests;
+    for (int i = 0; i < kRequests; ++i) {
+        requests.push_back(
+            EncodeChartRequest(i % 2 ? "EURJPY.c" : "EURUSD", periods[i % 6], 4, -5));
+        const std::vector<uint8_t> one =
+            TFrameCodec::BuildFrame(requests.back().data(), requests.back().size(), true);
+        wire.insert(wire.end(), one.begin(), one.end());
+    }
+    flood.WriteRaw(wire);
+    ASSERT_TRUE(PumpUntil([&] { return !flood.Frames.empty(); }));
+
+    SimClient other;
+    ASSERT_TRUE(other.Connect(data));
+    other.SendFrame(EncodeChartRequest("USDJPY", 60, 2, -5));
+    ASSERT_TRUE(PumpUntil([&] { return !other.Frames.empty(); }, 20000));
+    EXPECT_LT(flood.Frames.size(), size_t(kRequests / 2)) << "one client held up the other";
+    SimClient trader;
+    Login(trader, "A1", "secret");
+    EXPECT_LT(flood.Frames.size(), size_t(kRequests)) << "one client held up trading";
+
+    ASSERT_TRUE(PumpUntil([&] { return flood.Frames.size() >= size_t(kRequests); }, 120000))
+        << flood.Frames.size() << " answers";
+    EXPECT_TRUE(flood.Connected());
+    for (int i = 0; i < kRequests; ++i) {
+        ASSERT_GE(flood.Frames[size_t(i)].size(), kChartHeaderSize);
+        EXPECT_EQ(0, std::memcmp(flood.Frames[size_t(i)].data(), requests[size_t(i)].data() + 4,
+                                 kChartHeaderSize))
+            << "answer " << i << " out of order";
+    }
+}
+
 TEST_F(SimulatorTest, AMarketOrderIsAnsweredThenPushed)
 {
     SimClient c;
@@ -307,6 +348,36 @@ TEST_F(SimulatorTest, ControlPortSpeaksOneLinePerCommand)
     EXPECT_FALSE(state["account"].toObject().contains("password"));
     EXPECT_TRUE(state["positions"].isArray());
     EXPECT_TRUE(lines[3].startsWith("error"));
+}
+
+TEST_F(SimulatorTest, ControlRefusesValuesThePricesCannotWorkWith)
+{
+    const struct
+    {
+        const char *command;
+        bool ok;
+    } cases[] = {
+        {"product EURUSD Digit -5", false},
+        {"product EURUSD Digit 11", false},
+        {"product EURUSD Digit 2.5", false},
+        {"product EURUSD dUnit 0", false},
+        {"product EURUSD dUnit -0.01", false},
+        {"product EURUSD Digit 5", true},
+        {"product EURUSD dUnit 0.0001", true},
+        {"param Account_ForceSell nan", false},
+        {"param Account_ForceSell inf", false},
+        {"param Account_ForceSell -Infinity", false},
+        {"param Account_ForceSell 1e999", false},
+        {"param Account_ForceSell 60", true},
+        {"param Notice nanny", true},
+    };
+    for (const auto &c : cases) {
+        const std::string answer = sim->Control(c.command);
+        if (c.ok)
+            EXPECT_EQ(answer, "ok") << c.command;
+        else
+            EXPECT_EQ(answer.rfind("error", 0), 0u) << c.command << ": " << answer;
+    }
 }
 
 TEST_F(SimulatorTest, ARestartKeepsTheAccountsPositions)
