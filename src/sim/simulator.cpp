@@ -326,6 +326,11 @@ std::string Simulator::Control(const std::string &line)
         if (!m_dealer->FindCustomer(w[1]))
             return "error unknown account";
         answer = StateJson(w[1]);
+    } else if (cmd == "losereply" && w.size() == 2) {
+        double n;
+        if (!ParseNumber(w[1], n) || n < 0 || n > 1000 || n != std::floor(n))
+            return "error bad count";
+        m_trade->LoseOrderReplies(int(n));
     } else if (cmd == "sessions" && w.size() == 2) {
         answer = std::to_string(m_trade->SessionCount(w[1]));
     } else if (cmd == "ports" && w.size() == 1) {

@@ -88,18 +88,26 @@ void TradeHandler::Dispatch(Session &s, uint32_t id, int16_t c, const uint8_t *p
             Refuse(out, id, rc::BadRecord);
             return;
         }
-        if (s.FailedLogins >= kMaxFailedLogins) {
-            Bad(s, c, "too many failed logins on this connection");
+        const std::string account = "account:" + UpperAscii(req.CustId);
+        const std::string peer = "peer:" + s.Peer;
+        if (m_logins.WaitMs(account) > 0 || m_logins.WaitMs(peer) > 0) {
+            Bad(s, c, "too many failed logins for this account or address");
+            s.CustId.clear();
             Refuse(out, id, rc::LoginRefused);
             return;
         }
         const int err = d.CheckLogin(req.CustId, req.password);
         if (err) {
             s.CustId.clear();
-            ++s.FailedLogins;
+            if (err != rc::AccountDisabled) { // a disabled account had the right password
+                m_logins.Count(peer);
+                if (d.FindCustomer(req.CustId))
+                    m_logins.Count(account);
+            }
             Refuse(out, id, err);
             return;
         }
+        m_logins.Clear(account);
         s.CustId = d.FindCustomer(req.CustId)->CustId;
         TCustomerItem view = d.CustomerView(s.CustId);
         view.bOnline = 1;
@@ -113,11 +121,13 @@ void TradeHandler::Dispatch(Session &s, uint32_t id, int16_t c, const uint8_t *p
             Refuse(out, id, rc::BadRecord);
             return;
         }
-        if (++s.Registrations > kMaxRegistrations) {
-            Bad(s, c, "too many registrations on this connection");
+        const std::string peer = "peer:" + s.Peer;
+        if (m_registrations.WaitMs(peer) > 0) {
+            Bad(s, c, "too many registrations from this address");
             Refuse(out, id, rc::OperationRefused);
             return;
         }
+        m_registrations.Count(peer);
         const int err = d.Register(req, created);
         if (err)
             Refuse(out, id, err);

@@ -11,7 +11,8 @@ namespace orv::sim {
 TradeServer::TradeServer(TradeHandler &handler, QObject *parent)
     : QObject(parent), m_handler(handler),
       m_conns(
-          this, [this](Conn &c, const QByteArray &bytes) { OnReadyRead(c, bytes); }, {},
+          this, [this](Conn &c, const QByteArray &bytes) { OnReadyRead(c, bytes); },
+          [](Conn &c) { c.State.Peer = c.Socket->peerAddress().toString().toStdString(); },
           [](Conn &c) {
               c.Closing = true;
               c.State.CustId.clear();
@@ -31,6 +32,19 @@ void TradeServer::OnReadyRead(Conn &c, const QByteArray &bytes)
     while (!c.Closing && c.Codec.Next(frame)) {
         replies.clear();
         m_handler.HandleFrame(c.State, frame.data(), frame.size(), replies);
+        TTradingFrame request;
+        if (m_loseOrderReplies > 0 && DecodeTradingFrame(frame.data(), frame.size(), request) &&
+            (request.Code == code::Open || request.Code == code::Close)) {
+            --m_loseOrderReplies;
+            WriteLog("orvanta-sim: order handled, its connection dropped before the answer");
+            c.Closing = true;
+            c.State.CustId.clear();
+            c.Socket->abort();
+            m_conns.Forget(c.Socket);
+            if (m_afterFrame)
+                m_afterFrame(); // the order's pushes reach the account's other connections
+            return;
+        }
         for (const auto &r : replies)
             Send(c, r);
         if (m_afterFrame)

@@ -40,6 +40,9 @@ public:
     int ConnectionCount() const { return m_conns.Count(); }
     // Connections logged in to the account (tests wait on it after dropping connections).
     int SessionCount(const std::string &custId) const;
+    // The next `n` orders (open or close) are booked, and then their connection drops before
+    // the result is sent: the link lost between an order and its answer.
+    void LoseOrderReplies(int n) { m_loseOrderReplies = n; }
 
     // Largest frame a terminal may send, and how much unsent data a connection may pile up
     // before it is dropped as not reading.
@@ -61,6 +64,7 @@ private:
     void Close(Conn &c);
 
     TradeHandler &m_handler;
+    int m_loseOrderReplies = 0;
     std::function<void()> m_afterFrame;
     ConnectionServer<Conn> m_conns;
 };

@@ -109,18 +109,82 @@ TEST_F(TradeHandlerTest, LoginAnswersWithTheAccountOrTheRefusalCode)
     EXPECT_EQ(Login("A1", "secret", code::ReLogin)[0].Code, code::LoginOk);
 }
 
-TEST_F(TradeHandlerTest, AConnectionThatKeepsGuessingIsRefused)
+// Guessing is counted per account and per peer address, not per connection: a new
+// connection (a fresh session) changes nothing, and the lock-out doubles with each failure.
+TEST_F(TradeHandlerTest, GuessingIsLimitedPerAccountAndAddressWithAGrowingDelay)
 {
-    for (int i = 0; i < kMaxFailedLogins; ++i)
-        EXPECT_EQ(Login("A1", "guess" + std::to_string(i))[0].ResultCode(), rc::WrongPassword);
+    int64_t now = 1000000;
+    handler.SetClock([&] { return now; });
+    auto fresh = [&](const char *peer) {
+        session = {};
+        session.Peer = peer;
+    };
+    struct Step
+    {
+        const char *peer;
+        const char *cust;
+        const char *password;
+        int64_t advanceMs; // before the attempt
+        int result;        // 0: logged in
+    };
+    const std::vector<Step> steps = {
+        // Five wrong passwords for A1, each on a new connection, are checked.
+        {"10.0.0.1", "A1", "g1", 0, rc::WrongPassword},
+        {"10.0.0.2", "A1", "g2", 0, rc::WrongPassword},
+        {"10.0.0.3", "A1", "g3", 0, rc::WrongPassword},
+        {"10.0.0.4", "A1", "g4", 0, rc::WrongPassword},
+        {"10.0.0.5", "A1", "g5", 0, rc::WrongPassword},
+        // Then A1 is locked for a second, whatever the connection or address.
+        {"10.0.0.6", "A1", "secret", 0, rc::LoginRefused},
+        {"10.0.0.7", "a1", "secret", 999, rc::LoginRefused},
+        // Once the second has passed, a wrong guess locks it for two seconds.
+        {"10.0.0.8", "A1", "g6", 1, rc::WrongPassword},
+        {"10.0.0.8", "A1", "secret", 1999, rc::LoginRefused},
+        // The right password after the delay logs in and clears the account's count.
+        {"10.0.0.9", "A1", "secret", 1, 0},
+        {"10.0.0.9", "A1", "g7", 0, rc::WrongPassword},
+        {"10.0.0.9", "A1", "secret", 0, 0},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step &st = steps[i];
+        now += st.advanceMs;
+        fresh(st.peer);
+        const auto r = Login(st.cust, st.password);
+        ASSERT_EQ(r.size(), 1u);
+        if (st.result == 0)
+            EXPECT_EQ(r[0].Code, code::LoginOk) << "step " << i;
+        else
+            EXPECT_EQ(r[0].ResultCode(), st.result) << "step " << i;
+    }
+
+    // One address guessing at many accounts is locked as an address: A1's owner logs in from
+    // elsewhere, not from there.
+    now += kForgetAttemptsMs;
+    const char *targets[] = {"A2", "NOPE1", "A1", "NOPE2", "A2"};
+    for (const char *cust : targets) {
+        fresh("192.0.2.7");
+        EXPECT_NE(Login(cust, "wrong")[0].Code, code::LoginOk) << cust;
+    }
+    fresh("192.0.2.7");
     EXPECT_EQ(Login("A1", "secret")[0].ResultCode(), rc::LoginRefused);
-    session = {}; // a new connection may try again
+    fresh("192.0.2.8");
     EXPECT_EQ(Login("A1", "secret")[0].Code, code::LoginOk);
 
+    // Registrations: five per address, then a lock that reconnecting does not lift.
     TCustomerItem reg;
     reg.FirstName = "Flood";
-    for (int i = 0; i < kMaxRegistrations; ++i)
-        EXPECT_EQ(Send(3, code::Register, reg.Encode())[0].Code, code::Accepted);
+    for (int i = 0; i < kFreeRegistrations; ++i) {
+        fresh("198.51.100.1");
+        EXPECT_EQ(Send(3, code::Register, reg.Encode())[0].Code, code::Accepted) << i;
+    }
+    fresh("198.51.100.1");
+    EXPECT_EQ(Send(3, code::Register, reg.Encode())[0].ResultCode(), rc::OperationRefused);
+    fresh("198.51.100.2");
+    EXPECT_EQ(Send(3, code::Register, reg.Encode())[0].Code, code::Accepted);
+    now += kRegistrationDelayMs;
+    fresh("198.51.100.1");
+    EXPECT_EQ(Send(3, code::Register, reg.Encode())[0].Code, code::Accepted);
+    fresh("198.51.100.1"); // the lock doubled
     EXPECT_EQ(Send(3, code::Register, reg.Encode())[0].ResultCode(), rc::OperationRefused);
 }
 
