@@ -198,6 +198,55 @@ TEST_F(CliAgainstSim, AnOrderBeyondTheMarginIsRefused)
     EXPECT_TRUE(State("DEMO2")["positions"].toArray().isEmpty());
 }
 
+// The link drops after an order has gone out and before its result: the server booked it,
+// so the client must not report a failure (a script would retry and book it twice). It says
+// the outcome is unknown (exit 3), reconnects, logs in again, reloads the account and shows
+// what the server now holds for the order.
+TEST_F(CliAgainstSim, ALostResultIsReportedAsUnknownWithWhatTheServerHolds)
+{
+    const CliRun first = Demo1({"buy", "GBPUSD", "2"});
+    ASSERT_EQ(first.ExitCode, 0) << Show(first).toStdString();
+    const QString toClose = first.First("result")["result"].toObject()["bill"].toString();
+
+    struct Case
+    {
+        const char *what;
+        QStringList command;
+        const char *serverKey;
+    };
+    const Case cases[] = {
+        {"market", {"buy", "EURUSD", "1"}, "positions"},
+        {"entry", {"entry", "buy", "EURUSD", "1", "1.0900"}, "pending"},
+        {"close", {"close", toClose}, "closed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(sim.Control("losereply 1"), "ok");
+        const CliRun r = Demo1(c.command);
+        ASSERT_EQ(r.ExitCode, 3) << Show(r).toStdString();
+        EXPECT_TRUE(r.First("error").isEmpty()) << Show(r).toStdString();
+        const QJsonObject o = r.First("outcome");
+        ASSERT_EQ(o["outcome"].toString(), "unknown") << Show(r).toStdString();
+        EXPECT_TRUE(o["reconnected"].toBool());
+        ASSERT_TRUE(o["refreshed"].toBool()) << Show(r).toStdString();
+        const QJsonObject server = o["server"].toObject();
+        if (QString(c.serverKey) == "closed") {
+            EXPECT_EQ(server["closed"].toString(), toClose) << Show(r).toStdString();
+        } else {
+            // What the client reports is what the server booked, once.
+            const QJsonArray found = server[c.serverKey].toArray();
+            const QJsonArray held = State("DEMO1")[c.serverKey].toArray();
+            ASSERT_EQ(found.size(), 1) << Show(r).toStdString();
+            bool same = false;
+            for (const QJsonValue &h : held)
+                same |= h.toObject()["BillId"] == found[0].toObject()["BillId"];
+            EXPECT_TRUE(same) << Show(r).toStdString();
+            EXPECT_EQ(found[0].toObject()["Symbol"].toString(), "EURUSD");
+        }
+    }
+    EXPECT_EQ(State("DEMO1")["positions"].toArray().size(), 1); // the EURUSD buy, booked once
+}
+
 TEST_F(CliAgainstSim, ForcedLogOutEndsTheSession)
 {
     auto watch =

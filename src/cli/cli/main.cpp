@@ -1,5 +1,6 @@
 // orvanta-cli: the client core from a shell. Every command prints JSON lines on standard
-// output; a failure prints {"error": text, "code": result code or 0} and exits with 1.
+// output; a failure prints {"error": text, "code": result code or 0} and exits with 1; an
+// order whose result never came prints {"outcome": "unknown", ...} and exits with 3.
 #include "cli/cli/cliargs.h"
 #include "cli/cli/cliout.h"
 #include "cli/cli/clisession.h"
@@ -27,6 +28,14 @@ const char kUsage[] =
     "  --user ID  --type practice|live  --line 0|1|2\n"
     "The password is read from the first line of standard input (a prompt without echo on a\n"
     "terminal), never from the command line.\n"
+    "\n"
+    "Exit codes: 0 done; 1 failed, with a line {\"error\": text, \"code\": result code};\n"
+    "3 the outcome of buy, sell, entry or close is unknown: the order went out but no result\n"
+    "came (the link dropped, or the wait ran out). It may have been booked, so do not simply\n"
+    "retry: the line {\"outcome\": \"unknown\", \"reconnected\": .., \"refreshed\": ..,\n"
+    "\"server\": {..}} shows, after the client has reconnected, logged in again and reloaded\n"
+    "the account, what the server holds for the order: \"positions\" (buy, sell) or\n"
+    "\"pending\" (entry) booked for it, or for close the \"position\" left or \"closed\".\n"
     "\n"
     "Commands:\n"
     "  login                                   log in, print account, products, bills\n"

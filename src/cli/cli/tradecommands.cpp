@@ -13,6 +13,10 @@
 #include "net/clienttrading.h"
 #include "net/eventwait.h"
 
+#include <QElapsedTimer>
+#include <QJsonArray>
+
+#include <set>
 #include <vector>
 
 namespace orv::cli {
@@ -21,6 +25,51 @@ namespace {
 
 constexpr int kTradeResultWaitMs = 30000;
 constexpr int kPushWaitMs = 5000;
+constexpr int kReconnectWaitMs = 20000;
+// The exit code of an order whose result never came ("outcome": "unknown"; see --help).
+constexpr int kExitOutcomeUnknown = 3;
+
+// Notices a drop of the trading link from before an order is posted until its result is in.
+class TLinkWatch
+{
+public:
+    explicit TLinkWatch(TClientTrading &trading)
+        : m_trading(trading), m_previous(trading.Transport().OnDisconnected)
+    {
+        trading.Transport().OnDisconnected = [this](TIPClientBase *c, const std::string &h, int p) {
+            m_dropped = true;
+            if (m_previous)
+                m_previous(c, h, p);
+        };
+    }
+    ~TLinkWatch() { m_trading.Transport().OnDisconnected = m_previous; }
+    TLinkWatch(const TLinkWatch &) = delete;
+    TLinkWatch &operator=(const TLinkWatch &) = delete;
+
+    bool Dropped() const { return m_dropped || !m_trading.IsConnected(); }
+
+private:
+    TClientTrading &m_trading;
+    TIPClientBase::ConnectEvent m_previous;
+    bool m_dropped = false;
+};
+
+std::string UpperAscii(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
+// The ids of a list's bills (to tell a bill the server booked meanwhile from older ones).
+std::set<std::string> BillIds(const TCustBills &list)
+{
+    std::set<std::string> ids;
+    TCollectionEx::LockGuard guard(list);
+    list.ForEachBill([&](const TCustBillItem &b) { ids.insert(UpperAscii(b.BillId)); });
+    return ids;
+}
 
 // `format` with its "%s" placeholders replaced in order.
 std::string Fill(std::string format, const std::vector<std::string> &values)
@@ -60,20 +109,95 @@ QJsonObject ResultJson(const TTradeResult &r)
 }
 
 // Waits for the server's trade result of the order just posted and prints it; a negative
-// result is an error with the text of its code.
-TTradeResult AwaitResult(TCliSession &s)
+// result is an error with the text of its code. False when the result did not come: the
+// link dropped, or the wait ran out, after the order had gone out. The server may have
+// booked it, so the outcome is unknown (never a failure a script could simply retry).
+bool AwaitResult(TCliSession &s, const TLinkWatch &link, TTradeResult &r)
 {
-    TTradeResult r;
-    if (!s.WaitTradeResult(r, kTradeResultWaitMs)) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (s.WaitTradeResult(r, 100))
+            break;
         if (s.ForcedOut())
             throw CliError{s.Text("ForcedOut", "logged out by the server"), 0};
-        throw CliError{s.CodeText(kResNoConnection, "网络连接无效或操作超时网络连接无效或操作超时"),
-                       kResNoConnection};
+        if (link.Dropped() || clock.elapsed() >= kTradeResultWaitMs)
+            return false;
     }
     if (!r.Done())
         throw CliError{s.CodeText(r.MsgCode, "交易发生未知错误."), r.MsgCode};
     PrintJson(ResultJson(r));
-    return r;
+    return true;
+}
+
+// Reloads the open positions and pending orders from the server; logs in again first when
+// the restored session does not answer.
+bool RefreshAccountLists(TAppDM &dm)
+{
+    const std::string id = dm.Customer->CustId;
+    auto query = [&] {
+        return dm.Trading->QueryBillsByState(id, 1, *dm.Bills) &&
+               dm.Trading->QueryBillsByState(id, 2, *dm.PendBills);
+    };
+    if (query())
+        return true;
+    std::string err;
+    return dm.Trading->CustomerReLogin(*dm.Customer, err) && query();
+}
+
+// What the order was, to find what the server holds for it afterwards.
+struct TPostedOrder
+{
+    enum class Kind { Market, Entry, Close } kind;
+    TCustBillItem order;
+    std::set<std::string> billsBefore; // ids in the list the order adds to
+    std::string positionId;            // Close: the position being closed
+};
+
+// The outcome-unknown report: once the link is back and the session restored, the account
+// lists are reloaded and the bills that belong to the order are shown as the server has them.
+int ReportUnknownOutcome(TCliSession &s, const TPostedOrder &posted)
+{
+    TAppDM &dm = s.DM();
+    const bool up = WaitPumpingEvents([&] { return dm.Trading->IsConnected(); }, kReconnectWaitMs);
+    const bool refreshed = up && RefreshAccountLists(dm);
+    QJsonObject o;
+    o.insert("outcome", "unknown");
+    o.insert("reason",
+             QString::fromStdString(s.Text(
+                 "OutcomeUnknown", "no result for the order: the link dropped or the wait ran out "
+                                   "after it was sent; it may have been booked")));
+    o.insert("reconnected", up);
+    o.insert("refreshed", refreshed);
+    if (refreshed) {
+        dm.Customer->Recompute(false);
+        QJsonObject server;
+        if (posted.kind == TPostedOrder::Kind::Close) {
+            TCustBillItem *left = nullptr;
+            if (dm.Bills->FindBill(posted.positionId, left) && left)
+                server.insert("position", RecordToJson(*left));
+            else
+                server.insert("closed", Utf8Of(posted.positionId));
+        } else {
+            TCustBills &list =
+                posted.kind == TPostedOrder::Kind::Market ? *dm.Bills : *dm.PendBills;
+            QJsonArray found;
+            {
+                TCollectionEx::LockGuard guard(list);
+                list.ForEachBill([&](const TCustBillItem &b) {
+                    if (!posted.billsBefore.count(UpperAscii(b.BillId)) &&
+                        SameTextAscii(b.Symbol, posted.order.Symbol) &&
+                        b.itype == posted.order.itype && b.Qty == posted.order.Qty)
+                        found.append(RecordToJson(b));
+                });
+            }
+            server.insert(posted.kind == TPostedOrder::Kind::Market ? "positions" : "pending",
+                          found);
+        }
+        o.insert("server", server);
+    }
+    PrintJson(o);
+    return kExitOutcomeUnknown;
 }
 
 // Prints the bill `id` of `list` once the server's push has brought it (or null).
@@ -88,6 +212,7 @@ void PrintBillWhenPushed(TCustBills &list, const std::string &id, const char *ke
 
 void Post(TCliSession &s, const TCustBillItem &order, bool close)
 {
+    // A failed post never reached the server: that outcome is known.
     std::string err;
     TClientTrading &t = *s.DM().Trading;
     if (!(close ? t.CloseOrder(order, err) : t.OpenOrder(order, err)))
@@ -115,8 +240,12 @@ int CmdMarket(TCliSession &s, const TCliArgs &args, bool isBuy)
     TPriceRuleFailure f;
     if (!CheckNewOrder(p, order, f))
         RuleFailed(s, p, f);
+    TLinkWatch link(*dm.Trading);
+    const TPostedOrder posted{TPostedOrder::Kind::Market, order, BillIds(*dm.Bills), {}};
     Post(s, order, false);
-    const TTradeResult r = AwaitResult(s);
+    TTradeResult r;
+    if (!AwaitResult(s, link, r))
+        return ReportUnknownOutcome(s, posted);
     PrintBillWhenPushed(*dm.Bills, r.BillId, "position");
     return 0;
 }
@@ -139,8 +268,12 @@ int CmdEntry(TCliSession &s, const TCliArgs &args)
     TPriceRuleFailure f;
     if (!CheckNewOrder(p, order, f))
         RuleFailed(s, p, f);
+    TLinkWatch link(*dm.Trading);
+    const TPostedOrder posted{TPostedOrder::Kind::Entry, order, BillIds(*dm.PendBills), {}};
     Post(s, order, false);
-    const TTradeResult r = AwaitResult(s);
+    TTradeResult r;
+    if (!AwaitResult(s, link, r))
+        return ReportUnknownOutcome(s, posted);
     PrintBillWhenPushed(*dm.PendBills, r.BillId, "pending");
     return 0;
 }
@@ -159,8 +292,12 @@ int CmdClose(TCliSession &s, const TCliArgs &args)
         throw CliError{err, 0};
     const int32_t remaining = position->Qty - position->CloseQty - order.Qty;
     const std::string positionId = position->BillId;
+    TLinkWatch link(*dm.Trading);
+    const TPostedOrder posted{TPostedOrder::Kind::Close, order, {}, positionId};
     Post(s, order, true);
-    AwaitResult(s);
+    TTradeResult r;
+    if (!AwaitResult(s, link, r))
+        return ReportUnknownOutcome(s, posted);
     // The push of the changed bills removes the position or reduces it.
     TCustBillItem *left = nullptr;
     WaitPumpingEvents(
