@@ -7,10 +7,58 @@
 #include "core/iniserializer.h"
 #include "core/toolsutils.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace orv {
 
 namespace {
 
+bool IsWholeNumber(const std::string &text)
+{
+    size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    if (i >= text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+std::string Trimmed(const std::string &s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// What is wrong with the text of an INI file: the first line that is neither blank, a
+// comment, a [section] nor a key=value line. Empty when every line is one of these.
+std::string IniSyntaxError(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const std::string t = Trimmed(line);
+        if (n == 1 && t.compare(0, 3, "\xEF\xBB\xBF") == 0 && t.size() == 3)
+            continue;
+        if (t.empty() || t[0] == ';' || t[0] == '#')
+            continue;
+        if (t.front() == '[' && t.back() == ']' && t.size() > 2)
+            continue;
+        const size_t eq = t.find('=');
+        bool printable = true;
+        for (unsigned char c : t)
+            printable = printable && (c >= 0x20 || c == '\t');
+        if (eq != std::string::npos && eq > 0 && printable)
+            continue;
+        return "line " + std::to_string(n) + " is not a section or key=value line";
+    }
+    return {};
+}
 
 } // namespace
 
@@ -53,8 +101,28 @@ TTradingEndpoint TClientConfig::TradingEndpoint() const
 
 void TClientConfig::Load(bool debugSwitch)
 {
-    if (debugSwitch)
+    m_loadError.clear();
+    if (debugSwitch) {
         TIniSerializer::LoadObject(CntConfigPath(), this, "SvrConfig");
+        std::error_code ec;
+        if (std::filesystem::exists(CntConfigPath(), ec)) {
+            m_loadError = IniSyntaxError(CntConfigPath());
+            TIniFile cnt(CntConfigPath());
+            for (const FieldDef &f : Fields().Declared()) {
+                if (!m_loadError.empty())
+                    break;
+                const std::string v = Trimmed(cnt.ReadString("SvrConfig", f.name, ""));
+                if (IsOrdinalKind(f.kind) && !v.empty() && !IsWholeNumber(v))
+                    m_loadError = f.name + "=" + v + " is not a whole number";
+                else if (f.name.size() > 5 && f.name.compare(f.name.size() - 5, 5, "_Port") == 0 &&
+                         !v.empty() && v != "0" &&
+                         (v.size() > 6 || std::stol(v) < 1 || std::stol(v) > 65535))
+                    m_loadError = f.name + "=" + v + " is not a port (1..65535)";
+            }
+            if (!m_loadError.empty())
+                m_loadError = CntConfigPath() + ": " + m_loadError;
+        }
+    }
 
     TIniFile ini(UserCfgPath());
     SYSResourceFile = ini.ReadString("userConfig", "SYSResourceFile", "");
@@ -100,6 +168,18 @@ void TClientConfig::Load(bool debugSwitch)
         Tick_Port = 4792;
     if (SYSResourceFile.empty())
         SYSResourceFile = "Simplified";
+}
+
+std::string TClientConfig::ConfigError() const
+{
+    if (!m_loadError.empty())
+        return m_loadError;
+    const std::pair<const char *, int32_t> ports[] = {
+        {"Trade_Port", Trade_Port}, {"Tick_Port", Tick_Port}, {"TickCenter_Port", TickCenter_Port}};
+    for (const auto &[name, port] : ports)
+        if (port < 1 || port > 65535)
+            return std::string(name) + " " + std::to_string(port) + " is not a port (1..65535)";
+    return {};
 }
 
 bool TClientConfig::Save()

@@ -74,6 +74,13 @@ public:
     // ORV_Host:Trade_Port and the proxy settings.
     TTradingEndpoint TradingEndpoint() const override;
 
+    // A configuration the program cannot work with, as a text naming the file and value: a
+    // "CntConfig.ini" of a debug start that is garbled (a line that is no section, key=value
+    // or comment; a number key whose value is no whole number), or a port outside 1..65535
+    // wherever it came from. Empty when the settings are usable. A connection with such
+    // settings would only fail as a network error.
+    std::string ConfigError() const;
+
     // True when the last Load found (and removed) a clear proxy password in "user.cfg".
     bool ClearPasswordFound() const { return m_clearPasswordFound; }
     // The key under which the proxy password of this installation is kept.
@@ -83,6 +90,7 @@ public:
 private:
     std::string m_appDir;
     std::shared_ptr<TSecretStore> m_secrets;
+    std::string m_loadError; // what Load found wrong in "CntConfig.ini"
     bool m_clearPasswordFound = false;
 };
 

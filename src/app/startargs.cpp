@@ -44,10 +44,19 @@ void ApplyServerArgs(TAppDM &dm, const TCmdArgs &args)
 {
     if (args.Has("host"))
         dm.Config->ORV_Host = args.Str("host");
-    if (auto p = args.Int("port"))
-        dm.Config->Trade_Port = int32_t(*p);
-    if (auto p = args.Int("tick-port"))
-        dm.Config->Tick_Port = int32_t(*p);
+    // Checked before narrowing: 4294971087 must not become port 4791.
+    auto port = [&](const char *name) {
+        const long long p = *args.Int(name);
+        if (p < 1 || p > 65535)
+            throw TCmdError{"configuration error: --" + std::string(name) + " " +
+                                std::to_string(p) + " is not a port (1..65535)",
+                            0};
+        return int32_t(p);
+    };
+    if (args.Has("port"))
+        dm.Config->Trade_Port = port("port");
+    if (args.Has("tick-port"))
+        dm.Config->Tick_Port = port("tick-port");
 }
 
 TLoginChoice LoginChoiceFromArgs(const TCmdArgs &args, const TClientConfig &config)

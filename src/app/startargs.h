@@ -21,7 +21,7 @@ class TClientConfig;
 // desktop keyring keeps the proxy password).
 TAppDM::Options DMOptionsFromArgs(const TCmdArgs &args);
 // Points the configuration at --host/--port/--tick-port when given. Throws TCmdError for a
-// port that is not a whole number.
+// port that is not a whole number or not in 1..65535 (a configuration error).
 void ApplyServerArgs(TAppDM &dm, const TCmdArgs &args);
 
 // The account to log in: --user (default: the remembered one), upper-cased and trimmed;

@@ -197,6 +197,51 @@ TEST_F(CliTest, QuotesPrintOneLinePerTick)
     EXPECT_TRUE(r.lines[1].contains("flag"));
 }
 
+// Arguments and settings that cannot work are refused as such: never a run without end and
+// never a network error for what is a configuration error.
+TEST_F(CliTest, BadLimitsAndBadSettingsAreRefusedAsSuch)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        const char *error; // a part of the error text
+    } cases[] = {
+        {{"quotes", "--count", "-5"}, "--count"},
+        {{"quotes", "--count", "0"}, "--count"},
+        {{"quotes", "--seconds", "-1"}, "--seconds"},
+        {{"watch", "--seconds", "-1"}, "--seconds"},
+        {{"--port", "99999", "login"}, "configuration error"},
+        {{"--port", "0", "login"}, "configuration error"},
+        {{"--port", "4294971087", "login"}, "configuration error"},
+        {{"--tick-port", "70000", "login"}, "configuration error"},
+    };
+    for (const auto &c : cases) {
+        const CliRun r = Account(c.args);
+        std::string all;
+        for (const auto &a : c.args)
+            all += a + " ";
+        EXPECT_EQ(r.exitCode, 1) << all << r.out;
+        EXPECT_NE(Error(r).find(c.error), std::string::npos) << all << r.out;
+        EXPECT_EQ(r.lines.back().value("code").toInt(), 0) << all << r.out;
+    }
+    // A debug start with a garbled "CntConfig.ini": the file is named, no connection tried.
+    const std::string garbled[] = {
+        "[SvrConfig]\nORV_Host=127.0.0.1\nTrade_Port=47x91\n",
+        "[SvrConfig]\nTrade_Port=99999\n",
+        "\x89PNG\r\n\x1a\n\x00\x00binary junk",
+        "[SvrConfig]\nORV_Host 127.0.0.1\n",
+    };
+    for (const std::string &text : garbled) {
+        std::ofstream(dir + "/CntConfig.ini", std::ios::binary) << text;
+        const int before = server.Accepted;
+        const CliRun r = Run({"--dir", dir, "--debug", "--user", "c1", "login"}, "pw\n");
+        EXPECT_EQ(r.exitCode, 1) << text << r.out;
+        EXPECT_NE(Error(r).find("configuration error"), std::string::npos) << text << r.out;
+        EXPECT_NE(Error(r).find("CntConfig.ini"), std::string::npos) << text << r.out;
+        EXPECT_EQ(server.Accepted, before) << text;
+    }
+}
+
 TEST_F(CliTest, MarketOrderChecksSendsAndReports)
 {
     // The stop of a buy must be at most Ask - 10 pips: nothing is sent.

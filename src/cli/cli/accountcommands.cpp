@@ -31,6 +31,18 @@ namespace orv::cli {
 
 namespace {
 
+// --seconds: a limit of the run's length; never negative (that would mean no limit at all).
+// Lengths beyond 2^50 ms are no limit either way.
+long long LimitMs(const TCliArgs &args, double def)
+{
+    const double seconds = args.Num("seconds").value_or(def);
+    if (seconds < 0)
+        throw CliError{"--seconds must not be negative", 0};
+    if (seconds == 0)
+        return -1;
+    return seconds * 1000 < double(1LL << 50) ? (long long)(seconds * 1000) : (1LL << 50);
+}
+
 QJsonObject CustomerJson(TCustomerItem &c)
 {
     QJsonObject o = RecordToJson(c);
@@ -169,7 +181,9 @@ int CmdSummary(TCliSession &s, const TCliArgs &args)
 int CmdQuotes(TCliSession &s, const TCliArgs &args)
 {
     const long long count = args.Int("count").value_or(0);
-    const double seconds = args.Num("seconds").value_or(count > 0 ? 0 : 10);
+    if (args.Has("count") && count < 1)
+        throw CliError{"--count must be at least 1", 0};
+    const long long limitMs = LimitMs(args, count > 0 ? 0 : 10);
     TAppDM &dm = s.DM();
     long long seen = 0;
     TTickUpdateObserver printer;
@@ -187,7 +201,6 @@ int CmdQuotes(TCliSession &s, const TCliArgs &args)
     };
     s.StartQuotes();
     dm.TickContainer->AddObserver(&printer);
-    const long long limitMs = seconds > 0 ? (long long)(seconds * 1000) : -1;
     QElapsedTimer clock;
     clock.start();
     WaitPumpingEvents(
@@ -204,7 +217,7 @@ int CmdQuotes(TCliSession &s, const TCliArgs &args)
 
 int CmdWatch(TCliSession &s, const TCliArgs &args)
 {
-    const double seconds = args.Num("seconds").value_or(0);
+    const long long limit = LimitMs(args, 0);
     TAppDM &dm = s.DM();
     TClientTrading &t = *dm.Trading;
     auto event = [](const char *name, const char *key, const QJsonValue &value) {
@@ -235,8 +248,7 @@ int CmdWatch(TCliSession &s, const TCliArgs &args)
     t.OnProductsChange = [&](TClientTrading *) {
         event("products", "count", dm.Products->Count());
     };
-    const long long limitMs = seconds > 0 ? (long long)(seconds * 1000) : (1LL << 50);
-    WaitPumpingEvents([&] { return s.ForcedOut(); }, limitMs);
+    WaitPumpingEvents([&] { return s.ForcedOut(); }, limit > 0 ? limit : (1LL << 50));
     t.OnBillsChange = t.OnPendBillsChange = t.OnHistoryChange = nullptr;
     t.OnCustomerChange = t.OnMailsChange = t.OnProductsChange = nullptr;
     if (s.ForcedOut()) {

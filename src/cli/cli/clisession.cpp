@@ -34,6 +34,10 @@ TCliSession::TCliSession(const TCliArgs &args) : m_args(args)
     if (!m_dm->DistributionLoaded())
         throw CliError{m_dm->StartError(), 0};
     ApplyServerArgs(*m_dm, args);
+    // Settings that cannot work are a configuration error, not a failed connection later.
+    const std::string configError = m_dm->Config->ConfigError();
+    if (!configError.empty())
+        throw CliError{Text("ConfigError", "configuration error: ") + configError, 0};
     m_dm->Trading->TradeDialog = this;
     m_dm->Trading->OnForcedLogout = [this] { m_forcedOut = true; };
 }
