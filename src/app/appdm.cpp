@@ -1,6 +1,7 @@
 #include "app/appdm.h"
 
 #include "app/clientconfig.h"
+#include "app/localeseparators.h"
 #include "app/softdistribution.h"
 #include "app/sysresources.h"
 #include "app/updater.h"
@@ -73,6 +74,8 @@ TAppDM::TAppDM(Options options)
     : m_appDir(options.AppDir.empty() ? orv::AppDir() : options.AppDir),
       m_debugSwitch(options.DebugSwitch)
 {
+    // Money and prices are shown with the separators of the user's locale.
+    ApplyUserLocaleSeparators();
     // 1. The distribution record.
     Distribution = std::make_unique<TSoftDistribution>();
     const std::string dst = PathJoin({m_appDir, "Distribution.dst"});
@@ -165,11 +168,11 @@ std::string TAppDM::LanguageFilePath() const
     const std::string ext = ".lng";
     if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
         name.resize(name.size() - ext.size());
-    if (name == Utf8ToGbk("繁體中文") || name == "Traditional")
+    // The login dialog's three entries name the three files it offers; any other name is a
+    // language file of its own ("Japanese" loads "Japanese.lng").
+    if (name == Utf8ToGbk("繁體中文"))
         name = "Traditional";
-    else if (name == "English")
-        name = "English";
-    else
+    else if (name == Utf8ToGbk("简体中文") || name.empty())
         name = "Simplified";
     return PathJoin({m_appDir, name + ext});
 }

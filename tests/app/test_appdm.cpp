@@ -1,6 +1,7 @@
 #include "app/appdm.h"
 #include "app/appfixtures.h"
 #include "app/clientconfig.h"
+#include "app/localeseparators.h"
 #include "app/softdistribution.h"
 #include "app/sysresources.h"
 #include "core/debuglog.h"
@@ -18,6 +19,8 @@
 #include "service/scriptedserver.h"
 
 #include <gtest/gtest.h>
+
+#include <QLocale>
 
 #include <filesystem>
 #include <fstream>
@@ -141,6 +144,39 @@ TEST_F(AppDMTest, CreationLinksAndConfiguration)
     auto dbg = Make(true);
     EXPECT_EQ(dbg->Config->ORV_Host, "10.9.9.9");
     EXPECT_EQ(dbg->Config->Trade_Port, 9001);
+}
+
+TEST_F(AppDMTest, LanguageFileFollowsTheConfiguredName)
+{
+    const struct
+    {
+        std::string configured;
+        const char *file;
+    } cases[] = {
+        {"Simplified", "Simplified.lng"},   {G("简体中文"), "Simplified.lng"},
+        {"Traditional", "Traditional.lng"}, {G("繁體中文"), "Traditional.lng"},
+        {"English", "English.lng"},         {"English.lng", "English.lng"},
+        {"Japanese", "Japanese.lng"},       {"Deutsch.lng", "Deutsch.lng"},
+    };
+    for (const auto &c : cases) {
+        std::ofstream(dir + "/user.cfg")
+            << "[userConfig]\nSYSResourceFile=" << c.configured << "\n";
+        auto dm = Make();
+        EXPECT_EQ(dm->LanguageFilePath(), dir + "/" + c.file) << c.configured;
+        EXPECT_EQ(dm->Resources->FileName, dir + "/" + c.file) << c.configured;
+    }
+}
+
+TEST_F(AppDMTest, CreationSetsTheNumberSeparatorsFromTheUserLocale)
+{
+    const FormatSeparators saved = GetFormatSeparators();
+    SetFormatSeparators(FormatSeparators{'x', 'y', '-', ':'});
+    auto dm = Make();
+    const FormatSeparators got = GetFormatSeparators();
+    SetFormatSeparators(saved);
+    const FormatSeparators want = NumberSeparatorsOf(QLocale::system(), FormatSeparators{});
+    EXPECT_EQ(got.thousand, want.thousand);
+    EXPECT_EQ(got.decimal, want.decimal);
 }
 
 TEST_F(AppDMTest, MissingDistributionIsAStartErrorNamingTheFile)
