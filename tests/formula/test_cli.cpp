@@ -170,4 +170,14 @@ TEST_F(OrvFormula, BadCommandLines)
     }
 }
 
+TEST_F(OrvFormula, HelpPrintsTheUsageAndSucceeds)
+{
+    for (const char *flag : {"--help", "-h"}) {
+        const ToolRun r = RunTool({flag});
+        EXPECT_EQ(r.exitCode, 0) << flag;
+        EXPECT_EQ(r.out.rfind("usage: orv-formula", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 } // namespace

@@ -134,6 +134,12 @@ std::vector<orv::Tbian *> DrawnSeries(orv::TGS &gs)
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     Options opt;
     if (!ParseArgs(argc, argv, opt)) {
         std::fputs(kUsage, stderr);
