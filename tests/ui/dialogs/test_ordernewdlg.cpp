@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <set>
+
 namespace orv::test {
 
 namespace {
@@ -357,6 +359,36 @@ TEST_F(OrderNewDlg, SubscribesToTicksAfterOneSecondAndLeavesOnClose)
         gone.Prepare("EURUSD", false);
     }
     EXPECT_EQ(dm->Trading->TradeDialog, nullptr);
+}
+
+} // namespace orv::test
+
+namespace orv::test {
+
+// Every control a trader uses is reachable with the Tab key, the price tiles included.
+TEST_F(OrderNewDlg, TabReachesEveryControl)
+{
+    Dlg dlg(*dm);
+    dlg.Prepare("EURUSD", false);
+    Activate(dlg);
+    const auto &ui = dlg.Ui();
+    ui.stopCheck->setChecked(true);
+    ui.limitCheck->setChecked(true);
+    std::set<QWidget *> seen;
+    for (int i = 0; i < 30; ++i) {
+        seen.insert(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.qty, ui.stopCheck, ui.stop, ui.limitCheck,
+                                                       ui.limit, ui.sellPanel, ui.buyPanel})
+        EXPECT_TRUE(seen.count(w) || seen.count(w->focusProxy())) << w->objectName().toStdString();
+    // Enter on a focused tile submits it (without the stop and limit, whose minimum distance
+    // in points is nearer than the market rule in pips).
+    ui.stopCheck->setChecked(false);
+    ui.limitCheck->setChecked(false);
+    ui.sellPanel->setFocus();
+    QTest::keyClick(ui.sellPanel, Qt::Key_Return);
+    EXPECT_EQ(dlg.CurrentPage(), Dlg::pgWait);
 }
 
 } // namespace orv::test
