@@ -26,18 +26,25 @@ void TLostReplyWatch::Arm()
     m_prevConnected = t.OnConnected;
     m_prevDisconnected = t.OnDisconnected;
     QPointer<TLostReplyWatch> self(this);
+    // The handlers work on copies on the stack: the previous handler may run a nested event
+    // loop (the re-login) in which a trade result disarms the watch, which replaces, and so
+    // frees, the very closure that is running.
     t.OnConnected = [self, prev = m_prevConnected](TIPClientBase *s, const std::string &h, int p) {
-        if (prev)
-            prev(s, h, p); // the trading service logs in again first
-        if (self)
-            self->Reconnected();
+        const Handler before = prev;
+        const QPointer<TLostReplyWatch> watch = self;
+        if (before)
+            before(s, h, p); // the trading service logs in again first
+        if (watch)
+            watch->Reconnected();
     };
     t.OnDisconnected = [self, prev = m_prevDisconnected](TIPClientBase *s, const std::string &h,
                                                          int p) {
-        if (prev)
-            prev(s, h, p);
-        if (self)
-            self->Disconnected();
+        const Handler before = prev;
+        const QPointer<TLostReplyWatch> watch = self;
+        if (before)
+            before(s, h, p);
+        if (watch)
+            watch->Disconnected();
     };
     m_armed = true;
     m_lost = false;

@@ -79,3 +79,53 @@ TEST(DialogSimRoundTrip, BuyThenCloseThroughTheDialogs)
 }
 
 } // namespace orv::test
+
+namespace orv::test {
+
+// The simulator books the order and drops the link before its result: the dialog reports no
+// failure, says the outcome is unknown and, after the reconnect and re-login, shows the bill
+// the server booked; the account list holds it once.
+TEST(DialogSimRoundTrip, LostReplyShowsTheBookedOrder)
+{
+    if (!QFileInfo::exists(e2e::BinDir() + "/orvanta-sim"))
+        GTEST_SKIP() << "orvanta-sim is not built beside the tests (ORV_BIN_DIR)";
+    e2e::SimProcess sim;
+    ASSERT_TRUE(sim.Start(e2e::DemoSeed()));
+    if (sim.Control("losereply 1") != "ok")
+        GTEST_SKIP() << "this orvanta-sim has no 'losereply' control command";
+    e2e::Installation inst;
+    TAppDM::Options o;
+    o.AppDir = inst.Dir().toStdString();
+    o.DebugSwitch = true;
+    TAppDM dm(std::move(o));
+    dm.Config->ORV_Host = "127.0.0.1";
+    dm.Config->Trade_Port = sim.TradePort;
+    dm.Config->Tick_Port = sim.QuotePort;
+    int line = 0, server = 0;
+    std::string err;
+    ASSERT_TRUE(dm.Login("DEMO1", "demo123", 0, line, server, err)) << err;
+    ASSERT_TRUE(dm.LoadAccountData(err)) << err;
+    const int before = dm.Bills->Count();
+
+    TfrmOrderNewDlgEx dlg(dm);
+    dlg.Prepare("EURUSD", false);
+    dlg.show();
+    QTest::mouseClick(dlg.Ui().buyPanel, Qt::LeftButton);
+    ASSERT_EQ(dlg.CurrentPage(), TfrmOrderNewDlgEx::pgWait);
+    ASSERT_TRUE(WaitFor(
+        [&] { return dlg.Ui().waitTitle->text() == QString::fromUtf8("连接中断,订单结果未知"); },
+        5000));
+    ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() != TfrmOrderNewDlgEx::pgWait; }, 15000));
+    ASSERT_EQ(dlg.CurrentPage(), TfrmOrderNewDlgEx::pgOk)
+        << dlg.Ui().failText->text().toStdString();
+    EXPECT_TRUE(dlg.Ui().okText->text().startsWith(
+        QString::fromUtf8("连接曾经中断。重新登录后,服务器上有这个订单")))
+        << dlg.Ui().okText->text().toStdString();
+    EXPECT_EQ(dm.Bills->Count(), before + 1);
+    std::string billId;
+    dm.Bills->ForEachBill([&](const TCustBillItem &b) { billId = b.BillId; });
+    EXPECT_TRUE(dlg.Ui().okText->text().contains(QString::fromStdString("#" + billId + " ")))
+        << dlg.Ui().okText->text().toStdString();
+}
+
+} // namespace orv::test
