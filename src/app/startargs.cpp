@@ -57,6 +57,10 @@ void ApplyServerArgs(TAppDM &dm, const TCmdArgs &args)
         dm.Config->Trade_Port = port("port");
     if (args.Has("tick-port"))
         dm.Config->Tick_Port = port("tick-port");
+    if (args.Has("chart-host"))
+        dm.Config->TickCenter_Host = args.Str("chart-host");
+    if (args.Has("chart-port"))
+        dm.Config->TickCenter_Port = port("chart-port");
 }
 
 TLoginChoice LoginChoiceFromArgs(const TCmdArgs &args, const TClientConfig &config)

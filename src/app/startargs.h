@@ -4,6 +4,7 @@
 //   --dir DIR                          installation directory (default: the executable's)
 //   --debug                            servers from "CntConfig.ini" instead of the distribution
 //   --host H --port P --tick-port Q    the debug servers (imply --debug)
+//   --chart-host H --chart-port P      the chart history server
 //   --user ID --type practice|live --line 0|1|2
 // and the password, which comes from standard input only.
 
@@ -20,8 +21,9 @@ class TClientConfig;
 // Data module options for the installation and the debug switch of the command line (the
 // desktop keyring keeps the proxy password).
 TAppDM::Options DMOptionsFromArgs(const TCmdArgs &args);
-// Points the configuration at --host/--port/--tick-port when given. Throws TCmdError for a
-// port that is not a whole number or not in 1..65535 (a configuration error).
+// Points the configuration at --host/--port/--tick-port/--chart-host/--chart-port when given.
+// Throws TCmdError for a port that is not a whole number or not in 1..65535 (a configuration
+// error).
 void ApplyServerArgs(TAppDM &dm, const TCmdArgs &args);
 
 // The account to log in: --user (default: the remembered one), upper-cased and trimmed;

@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ const char kUsage[] =
     "                   directory\n"
     "  --host H --port P --tick-port Q   the trading host, trading port and quote port of a\n"
     "                   debug start (imply -DEBUG)\n"
+    "  --chart-host H --chart-port P   the chart history server\n"
     "  --user ID        account id shown in the login dialog\n"
     "  --type practice|live   account kind shown in the login dialog\n"
     "  --line 0|1|2     network line (0 automatic, 1 first address, 2 second address)\n"
@@ -47,8 +49,9 @@ const char kUsage[] =
     "                   \"登录\" (the password is never taken from the command line)\n"
     "  --help           this text\n";
 
-const char *const kKnownOptions[] = {"dir",  "host", "port", "tick-port",      "user",
-                                     "type", "line", "help", "password-stdin", "debug"};
+const char *const kKnownOptions[] = {"dir",        "host",       "port",           "tick-port",
+                                     "chart-host", "chart-port", "user",           "type",
+                                     "line",       "help",       "password-stdin", "debug"};
 
 int Fail(const std::string &text)
 {
@@ -141,6 +144,12 @@ int main(int argc, char **argv)
         charts = &orv::CreateChartPanel;
 #endif
         mainWindow = std::make_unique<TfrmExplorer>(*dm, charts);
+    }
+    // The window opens maximised; its normal size is the whole screen too, so that it also
+    // fills a display without a window manager (the demo's virtual display).
+    if (QScreen *screen = mainWindow->screen()) {
+        mainWindow->setGeometry(screen->availableGeometry());
+        mainWindow->setWindowState(mainWindow->windowState() | Qt::WindowMaximized);
     }
     mainWindow->show();
     const int rc = app.exec();
