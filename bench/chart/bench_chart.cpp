@@ -33,8 +33,10 @@ QApplication &App()
     static char *argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's font and platform objects must not be torn down by static
+    // destructors after main() returns.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 TIndicator Indicator(const char *name, bool mainWin, const char *program,
@@ -216,8 +218,8 @@ void BareQPainterYardstick(benchmark::State &state)
             p.hi = std::max(p.hi, x);
         }
     };
-    const std::vector<double> o = series(0, "open"), h = series(0, "high"),
-                              l = series(0, "low"), c = series(0, "close");
+    const std::vector<double> o = series(0, "open"), h = series(0, "high"), l = series(0, "low"),
+                              c = series(0, "close");
     std::vector<Pane> panes = {
         {0, 360, {series(0, "ma1"), series(0, "ma2")}, 1e9, -1e9},
         {360, 180, {series(1, "dif"), series(1, "dea"), series(1, "macd")}, 1e9, -1e9},

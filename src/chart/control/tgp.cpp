@@ -17,6 +17,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <cctype>
@@ -427,9 +428,11 @@ void TGP::ApplyDisplayAll()
 
 void TGP::Render()
 {
+    // Only a chart on screen paints: a hidden tab's chart still has a provisional size, and a
+    // paint at that size would halve Scale for good.
     const int w = width();
     const int h = height();
-    if (w <= 0 || h <= 0)
+    if (!isVisible() || w <= 0 || h <= 0)
         return;
     const int d = ChartWidth();
     if (m_cursorY != -2 && m_cursorX >= 0 && (m_cursorX < 0 || m_cursorX > d - kScaleWidth))
@@ -468,10 +471,10 @@ void TGP::Render()
             const int wh = m_layout.Height(i);
             if (wh > 0) {
                 if (inPlace)
-                    win.pane = QImage(m_offscreen.scanLine(y), d, wh,
-                                      m_offscreen.bytesPerLine(), QImage::Format_RGB32);
-                else if (win.pane.width() != d || win.pane.height() != wh
-                         || win.pane.bytesPerLine() != d * 4)
+                    win.pane = QImage(m_offscreen.scanLine(y), d, wh, m_offscreen.bytesPerLine(),
+                                      QImage::Format_RGB32);
+                else if (win.pane.width() != d || win.pane.height() != wh ||
+                         win.pane.bytesPerLine() != d * 4)
                     win.pane = QImage(d, wh, QImage::Format_RGB32);
                 win.pane.fill(m_color);
                 int mode = -1;
@@ -528,6 +531,12 @@ void TGP::paintEvent(QPaintEvent *event)
         Render();
     QPainter p(this);
     p.drawImage(event->rect(), m_offscreen, event->rect());
+}
+
+void TGP::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Render();
 }
 
 void TGP::resizeEvent(QResizeEvent *event)

@@ -8,6 +8,7 @@
 #include "chart/frame/tkvchartxmng.h"
 #include "model/tickrecord.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -225,4 +226,31 @@ TEST_F(ChartTabs, ConfirmedIndicatorOptionsAreSavedAndRebuildEveryChart)
 
     panel->RunIndicatorsCfg = [](TIndicators &, bool) { return false; };
     EXPECT_FALSE(panel->ShowIndicatorsCfg());
+}
+
+TEST_F(ChartTabs, TwoTabsWithMaAndMacdRenderTheActiveChart)
+{
+    ASSERT_TRUE(SaveChartTemplate(dir.filePath("chartind.dat").toStdString(), {"MA", "MACD"}));
+    Open("GBPUSD", 30);
+    Open("EURUSD", 30);
+    TfrmStockChart *frame = WaitLoaded(panel->ActiveFrame());
+    ASSERT_EQ(frame->Chart->TechWindows(), 2);
+    // A chart loaded in a hidden tab keeps its pitch once shown.
+    TfrmStockChart *hidden = panel->Sheet(0)->Frame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hidden->Loaded; }, 5000));
+    panel->Tabs()->setCurrentIndex(0);
+    QTest::qWait(20);
+    EXPECT_EQ(hidden->Chart->Scale(), 7);
+    EXPECT_EQ(hidden->Chart->Layout().Last().visible, (hidden->Chart->width() - 105) / 7);
+    panel->Tabs()->setCurrentIndex(1);
+    QTest::qWait(20);
+    EXPECT_EQ(frame->Chart->Scale(), 7);
+    const QImage shot = panel->grab().toImage();
+    // The chart fills the page above the tab bar: its price window is drawn.
+    const QRect page = panel->Tabs()->currentWidget()->geometry();
+    EXPECT_GT(page.height(), 400);
+    EXPECT_EQ(frame->Chart->Offscreen().size(), frame->Chart->size());
+    const QString shots = qEnvironmentVariable("ORV_CHART_SHOTS");
+    if (!shots.isEmpty())
+        shot.save(QDir(shots).filePath("chart-tabs.png"));
 }
