@@ -7,6 +7,7 @@
 #include "model/customeritem.h"
 #include "model/products.h"
 #include "ui/kit/uikit.h"
+#include "ui/login/tfrmcustregister.h"
 #include "ui/login/tfrmloginx.h"
 #include "ui/login/tfrmwarningdlg.h"
 
@@ -18,11 +19,13 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -312,4 +315,74 @@ TEST(WarningDlg, ShowsTheAgreementOrSaysWhyItCannot)
         EXPECT_TRUE(dlg.TextBox()->toPlainText().contains("协议文件无法读取"));
         EXPECT_TRUE(dlg.TextBox()->toPlainText().contains("two hex digits"));
     }
+}
+
+TEST_F(LoginTest, ASuccessfulRegistrationLeavesTheNewAccountReadyToLogIn)
+{
+    auto dlg = Dialog();
+    dlg->TypeBox()->setCurrentIndex(1);
+    bool filled = false;
+    // The registration dialog runs modally: fill and submit it from the event loop.
+    QTimer::singleShot(0, dlg.get(), [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *reg = qobject_cast<TfrmCustRegister *>(w)) {
+                const char *values[] = {"李四",           "北京",        "110105194912310021",
+                                        "ls@example.com", "长安街 2 号", "010-5555123",
+                                        "13800001111"};
+                for (int i = 0; i < TfrmCustRegister::kFieldCount; ++i)
+                    reg->Field(i)->setText(QString::fromUtf8(values[i]));
+                filled = true;
+                reg->Submit();
+            }
+    });
+    BoxWatcher boxes;
+    dlg->OpenRegistration();
+    ASSERT_TRUE(filled);
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    const QString id = dlg->UserBox()->currentText();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_TRUE(boxes.Texts[0].contains(id));
+    EXPECT_EQ(dlg->TypeBox()->currentIndex(), 0);
+    EXPECT_EQ(dlg->PasswordEdit()->text(), id);
+    dlg->DoLogin();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(QStr(dm->Customer->CustId), id);
+}
+
+TEST(OrvantaProgram, StartsOnlyWithItsSwitch)
+{
+    const QString exe = e2e::BinDir() + "/orvanta";
+    ASSERT_TRUE(QFile::exists(exe)) << exe.toStdString();
+    e2e::Installation inst;
+    // No switch, a longer word, or the word only as an option's value: end at once, exit 0,
+    // nothing written into the installation.
+    const QStringList cases[] = {{},
+                                 {"-DEBUGX"},
+                                 {"DEBUG"},
+                                 {"--dir", "/DEBUG"},
+                                 {"--user", "-ZODOR"},
+                                 {"--dir", inst.Dir()}};
+    for (const QStringList &args : cases) {
+        QProcess p;
+        p.start(exe, args);
+        ASSERT_TRUE(p.waitForFinished(10000)) << args.join(' ').toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString();
+        EXPECT_TRUE(p.readAll().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(QDir(inst.Dir()).filePath("user.cfg")));
+
+    QProcess help;
+    help.start(exe, {"--help"});
+    ASSERT_TRUE(help.waitForFinished(10000));
+    const QString text = QString::fromUtf8(help.readAllStandardOutput());
+    for (const char *opt : {"-DEBUG", "-ZODOR", "--dir", "--host", "--port", "--tick-port",
+                            "--user", "--type", "--line", "--password-stdin"})
+        EXPECT_TRUE(text.contains(opt)) << opt;
+
+    QProcess bad;
+    bad.start(exe, {"-DEBUG", "--password", "secret"});
+    ASSERT_TRUE(bad.waitForFinished(10000));
+    EXPECT_NE(bad.exitCode(), 0);
+    EXPECT_TRUE(bad.readAllStandardError().contains("unknown option --password"));
 }
