@@ -38,7 +38,7 @@ TKvChartXMng::TKvChartXMng(const TChartPanelSetup &setup, QWidget *parent)
 {
     setObjectName(QStringLiteral("TKvChartXMng"));
     SetChartResources(setup.Resources);
-    ServerTimeZone = setup.ServerTimeZone != 0 ? int(setup.ServerTimeZone) : 8;
+    ServerTimeZone = int(setup.ServerTimeZone); // 0 is a zone too, not "unset"
     m_appDir = setup.AppDir.empty() ? QCoreApplication::applicationDirPath()
                                     : QString::fromStdString(setup.AppDir);
     m_tabs->setTabPosition(QTabWidget::South);
