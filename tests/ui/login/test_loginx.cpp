@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -232,11 +233,35 @@ TEST_F(LoginTest, LookAndSettingsPanel)
     EXPECT_FALSE(dlg->isVisible());
 }
 
+// Receives the URLs the program hands to the desktop's browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> Urls;
+public slots:
+    void Open(const QUrl &url) { Urls << url; }
+};
+
 TEST_F(LoginTest, RegistrationLinkFollowsTheDistribution)
 {
     ASSERT_TRUE(inst.SetServers(QJsonObject{{"UserRegType", 2}}));
+    auto hidden = Dialog();
+    EXPECT_TRUE(hidden->RegisterLink()->isHidden());
+
+    // UserRegType 1: the web page, no dialog.
+    ASSERT_TRUE(inst.SetServers(
+        QJsonObject{{"UserRegType", 1}, {"UserRegUrl", "http://reg.example.com/open"}}));
     auto dlg = Dialog();
-    EXPECT_TRUE(dlg->RegisterLink()->isHidden());
+    EXPECT_FALSE(dlg->RegisterLink()->isHidden());
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "Open");
+    QTest::mouseClick(dlg->RegisterLink(), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("http");
+    ASSERT_EQ(catcher.Urls.size(), 1);
+    EXPECT_EQ(catcher.Urls[0].toString(), "http://reg.example.com/open");
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TfrmCustRegister *>(w));
 }
 
 TEST_F(LoginTest, LanguageSwitchReloadsTheTableAndRetranslatesOpenWindows)
@@ -386,3 +411,5 @@ TEST(OrvantaProgram, StartsOnlyWithItsSwitch)
     EXPECT_NE(bad.exitCode(), 0);
     EXPECT_TRUE(bad.readAllStandardError().contains("unknown option --password"));
 }
+
+#include "test_loginx.moc"
