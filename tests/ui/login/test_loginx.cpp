@@ -13,8 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -372,6 +372,35 @@ TEST_F(LoginTest, ASuccessfulRegistrationLeavesTheNewAccountReadyToLogIn)
     dlg->DoLogin();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(QStr(dm->Customer->CustId), id);
+}
+
+TEST_F(LoginTest, OrvantaLogsInWithThePasswordFromStandardInput)
+{
+    const QString exe = e2e::BinDir() + "/orvanta";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(exe, QStringList{"-DEBUG", "--dir", inst.Dir()} + e2e::At(sim, "demo1") +
+                     QStringList{"--password-stdin"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    p.write("demo123\n");
+    p.closeWriteChannel();
+    // The dialog pressed "登录" itself: the login succeeded and the choices were saved (the
+    // account id upper-cased as the dialog does), and the program keeps running.
+    const QString cfg = QDir(inst.Dir()).filePath("user.cfg");
+    std::string lastuser;
+    for (int i = 0; i < 300 && lastuser.empty(); ++i) {
+        if (QFile::exists(cfg))
+            lastuser = TIniFile(cfg.toStdString()).ReadString("userConfig", "lastuser", "");
+        if (lastuser.empty())
+            p.waitForFinished(100);
+    }
+    EXPECT_EQ(lastuser, "DEMO1");
+    EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(sim.Control("sessions DEMO1").contains("1"));
+    p.kill();
+    p.waitForFinished(5000);
 }
 
 TEST(OrvantaProgram, StartsOnlyWithItsSwitch)
