@@ -1,11 +1,13 @@
 // A typical indicator set (moving averages, MACD, KDJ, RSI, BOLL and crossing signals) over a
-// full series of bars: compiling it, executing it, and the same indicators as plain C++ loops.
+// full series of bars: compiling it, executing it, and the same indicators as plain C++ loops
+// using the best known algorithm for each (sliding sums, monotonic queues).
 
 #include "formula/tformulacompiler.h"
 #include "formula/tgs.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -145,38 +147,47 @@ struct Plain
         for (int i = 1; i < kBars; ++i)
             y[i] = (m * x[i] + (n - m) * y[i - 1]) / n;
     }
+    // Window extremes by a monotonic queue: linear in the bars whatever the window.
+    template <class Better>
+    static void Extreme(const Vec &x, int n, Better better, Vec &y)
+    {
+        std::vector<int> q(kBars);
+        int head = 0, tail = 0;
+        for (int i = 0; i < kBars; ++i) {
+            while (tail > head && better(x[i], x[q[tail - 1]]))
+                --tail;
+            q[tail++] = i;
+            while (q[head] < i - n)
+                ++head;
+            y[i] = x[q[head]];
+        }
+    }
     static void Llv(const Vec &x, int n, Vec &y)
     {
-        for (int i = 0; i < kBars; ++i) {
-            double m = x[i];
-            for (int k = i > n ? i - n : 0; k < i; ++k)
-                m = x[k] < m ? x[k] : m;
-            y[i] = m;
-        }
+        Extreme(
+            x, n, [](double a, double b) { return a < b; }, y);
     }
     static void Hhv(const Vec &x, int n, Vec &y)
     {
-        for (int i = 0; i < kBars; ++i) {
-            double m = x[i];
-            for (int k = i > n ? i - n : 0; k < i; ++k)
-                m = x[k] > m ? x[k] : m;
-            y[i] = m;
-        }
+        Extreme(
+            x, n, [](double a, double b) { return a > b; }, y);
     }
+    // Sample deviation of the last w = n - 1 bars by add/remove updates of the mean and M2.
     static void Std(const Vec &x, int n, Vec &y)
     {
         const int w = n - 1;
-        double s = 0;
+        double mean = 0, m2 = 0;
         for (int i = 0; i < kBars; ++i) {
-            s += x[i];
-            if (i < w)
+            if (i < w) {
+                const double d = x[i] - mean;
+                mean += d / (i + 1);
+                m2 += d * (x[i] - mean);
                 continue;
-            s -= x[i - w];
-            const double mean = s / w;
-            double dsum = 0;
-            for (int k = i - w + 1; k <= i; ++k)
-                dsum += (x[k] - mean) * (x[k] - mean);
-            y[i] = std::sqrt(dsum / (w - 1));
+            }
+            const double in = x[i], out = x[i - w], old = mean;
+            mean += (in - out) / w;
+            m2 += (in - out) * (in - mean + out - old);
+            y[i] = std::sqrt(std::max(m2, 0.0) / (w - 1));
             if (i == w)
                 for (int k = 0; k < w; ++k)
                     y[k] = y[i];

@@ -3,6 +3,7 @@
 // negative count) gives 0 on every bar.
 
 #include "formula/builtins.h"
+#include "formula/compensatedsum.h"
 #include "formula/formulatexts.h"
 
 #include <vector>
@@ -32,17 +33,40 @@ void WmaInto(const double *x, int n, int N, double *y)
 {
     if (N <= 0)
         return;
-    double head = 0; // sum of (j+1)*x[j] over bars 0..i while i < N
+    const double norm = double(int64_t(N) * (int64_t(N) + 1) / 2);
+    double head = 0;   // sum of (j+1)*x[j] over bars 0..i while i < N
+    CompensatedSum ws; // the weighted sum of the window ending at the last bar
+    CompensatedSum ps; // the plain sum of that window
+    int sinceExact = 0;
     for (int i = 0; i < n; ++i) {
         if (i < N) {
             head += double(int64_t(i) + 1) * x[i];
             const int64_t w = (int64_t(i) + 1) * (int64_t(i) + 2) / 2;
             y[i] = head / double(w);
-        } else {
+        } else if (i == N || sinceExact >= N) {
+            // Every N bars the window is summed afresh, which bounds the drift of the running
+            // sums and costs one bar's worth of work per bar.
             double s = 0;
-            for (int m = 0; m < N; ++m)
+            ps = CompensatedSum();
+            for (int m = 0; m < N; ++m) {
                 s += double(int64_t(N) - m) * x[i - m];
-            y[i] = s / double(int64_t(N) * (int64_t(N) + 1) / 2);
+                ps.Add(x[i - m]);
+            }
+            ws = CompensatedSum();
+            ws.Add(s);
+            sinceExact = 0;
+            y[i] = s / norm;
+        } else {
+            // Moving one bar on adds N*x[i] and takes off the previous window's plain sum.
+            const double p = double(N) * x[i];
+            ws.Add(p);
+            ws.Add(std::fma(double(N), x[i], -p));
+            ws.Add(-ps.sum);
+            ws.Add(-ps.carry);
+            ps.Add(x[i]);
+            ps.Add(-x[i - N]);
+            ++sinceExact;
+            y[i] = ws.Value() / norm;
         }
     }
 }
@@ -90,12 +114,20 @@ bool Ema(TGS &gs, const std::string &result, const std::string &, const Args &ar
     const int n = x.count;
     double *y = gs.BeginResult(n, N < 1);
     if (N >= 1 && n > 0) {
-        y[0] = x.data[0];
-        for (int i = 1; i < n; ++i) {
-            if (i < N)
-                y[i] = (2 * x.data[i] + (i - 1) * y[i - 1]) / (i + 1);
-            else
-                y[i] = (2 * x.data[i] + (N - 1) * y[i - 1]) / (N + 1);
+        const double *v = x.data;
+        y[0] = v[0];
+        // The warm-up bars and the rest in two loops, so that the steady one carries no test;
+        // the arithmetic is the same as one loop with the test.
+        const int warm = N < n ? N : n;
+        double prev = y[0];
+        for (int i = 1; i < warm; ++i) {
+            prev = (2 * v[i] + (i - 1) * prev) / (i + 1);
+            y[i] = prev;
+        }
+        const int a = N - 1, d = N + 1;
+        for (int i = warm; i < n; ++i) {
+            prev = (2 * v[i] + a * prev) / d;
+            y[i] = prev;
         }
     }
     gs.CommitResult(result);
@@ -205,23 +237,35 @@ bool Slope(TGS &gs, const std::string &result, const std::string &, const Args &
     const int n = x.count;
     double *y = gs.BeginResult(n);
     if (N > 0) {
-        double head = 0; // sum of bars 0..i while i < N
+        double head = 0;  // sum of bars 0..i while i < N
+        CompensatedSum b; // sum of the N bars before bar i, once i >= N
+        int sinceExact = 0;
+        const int64_t f = (int64_t(N) + 1) / 2;
+        const int64_t c = SumSquaredOffsets(f, 1, N);
         for (int i = 0; i < n; ++i) {
-            int64_t f, c;
-            double b;
             if (i < N) {
                 head += x.data[i];
-                f = (int64_t(i) + 2) / 2;
-                c = SumSquaredOffsets(f, 0, i);
-                b = head;
-            } else {
-                f = (int64_t(N) + 1) / 2;
-                c = SumSquaredOffsets(f, 1, N);
-                b = 0;
-                for (int j = 1; j <= N; ++j)
-                    b += x.data[i - j];
+                const int64_t fh = (int64_t(i) + 2) / 2;
+                const int64_t ch = SumSquaredOffsets(fh, 0, i);
+                y[i] = ch == 0 ? 0.0 : double(fh) * head / double(ch);
+                continue;
             }
-            y[i] = c == 0 ? 0.0 : double(f) * b / double(c);
+            double sum;
+            if (i == N || sinceExact >= N) {
+                // Summed afresh every N bars, in the order of the plain sum.
+                sum = 0;
+                for (int j = 1; j <= N; ++j)
+                    sum += x.data[i - j];
+                b = CompensatedSum();
+                b.Add(sum);
+                sinceExact = 0;
+            } else {
+                b.Add(x.data[i - 1]);
+                b.Add(-x.data[i - 1 - N]);
+                ++sinceExact;
+                sum = b.Value();
+            }
+            y[i] = c == 0 ? 0.0 : double(f) * sum / double(c);
         }
     }
     gs.CommitResult(result);

@@ -152,6 +152,29 @@ bool Filter(TGS &gs, const std::string &result, const std::string &, const Args 
 }
 
 // SUMBARS(X,A): how many bars back the running sum of X first exceeds A (i when it never does).
+namespace {
+
+// Bars back from i (0 = bar i alone) until the sum of bars i-k..i, added from bar i backward,
+// first exceeds a; i when it never does.
+int SumBarsScan(const double *x, int i, double a)
+{
+    double s = 0;
+    for (int k = 0; k <= i; ++k) {
+        s += x[i - k];
+        if (s > a)
+            return k;
+    }
+    return i;
+}
+
+} // namespace
+
+// SUMBARS(X,A). The sum of bars j..i is P[i+1] - P[j] with prefix sums P, so the answer is
+// i - j for the largest j with P[j] < P[i+1] - A. Only the prefix minima seen from the right
+// can be that j; they form a stack with P increasing towards bar i, searched by halving: the
+// whole series costs n log n. The prefix sums are long double. Where a window's sum comes
+// within rounding of A, the bar is scanned as the plain backward sum does, so that every result
+// is the one of that sum.
 bool SumBars(TGS &gs, const std::string &result, const std::string &, const Args &args)
 {
     TOperand x;
@@ -160,17 +183,42 @@ bool SumBars(TGS &gs, const std::string &result, const std::string &, const Args
         return false;
     const int n = x.count;
     double *y = gs.BeginResult(n);
+    std::vector<long double> P(size_t(n) + 1, 0.0L), absP(size_t(n) + 1, 0.0L);
     for (int i = 0; i < n; ++i) {
-        double s = 0;
-        int found = i;
-        for (int k = 0; k <= i; ++k) {
-            s += x.data[i - k];
-            if (s > a) {
-                found = k;
-                break;
-            }
+        P[size_t(i) + 1] = P[size_t(i)] + x.data[i];
+        absP[size_t(i) + 1] = absP[size_t(i)] + std::fabs(x.data[i]);
+    }
+    std::vector<int> stack;
+    stack.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        while (!stack.empty() && P[size_t(stack.back())] >= P[size_t(i)])
+            stack.pop_back();
+        stack.push_back(i);
+        const long double top = P[size_t(i) + 1];
+        const long double t = top - a;
+        // First stack position whose prefix sum is not below t.
+        size_t lo = 0, hi = stack.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (P[size_t(stack[mid])] < t)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
-        y[i] = found;
+        const int j = lo > 0 ? stack[lo - 1] : -1; // -1: never exceeds
+        const int found = j >= 0 ? i - j : i;
+        // How far the double backward sum can stray from the exact one over these bars.
+        const int from = j >= 0 ? j : 0;
+        const long double err =
+            (long double)(i - from + 2) * 0x1p-52L * (absP[size_t(i) + 1] - absP[size_t(from)]) +
+            (long double)(i + 2) * 0x1p-62L * absP[size_t(i) + 1];
+        bool close = false;
+        if (j >= 0 && (top - P[size_t(j)]) - a <= err)
+            close = true;
+        // The largest sum of fewer bars than the answer: from the next prefix minimum.
+        if (lo < stack.size() && a - (top - P[size_t(stack[lo])]) <= err)
+            close = true;
+        y[i] = close ? SumBarsScan(x.data, i, a) : found;
     }
     gs.CommitResult(result);
     return true;
