@@ -99,6 +99,11 @@ private:
     void EnsureKLine(TGS &gs, QPainter &p);
     void DrawLastClose(TGS &gs, QPainter &p);
     void DrawCommands(TGS &gs, QPainter &p, QImage &pane);
+    // Output lines styled STICK (from zero in the line colour), COLORSTICK (from zero, red up,
+    // cyan down) or VOLSTICK (from the plot bottom in the line colour).
+    enum class StickStyle { None, Stick, ColorStick, VolStick };
+    static StickStyle StickStyleOf(const std::string &style);
+    void DrawStyleSticks(QPainter &p, const Tbian &series, StickStyle kind, const QColor &colour);
     void DrawKLine(TGS &gs, QPainter &p, const Operand &h, const Operand &l, const Operand &o,
                    const Operand &c);
     void DrawExtremeMarks(TGS &gs, QPainter &p, const Operand &h, const Operand &l);

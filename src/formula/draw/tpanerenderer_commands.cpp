@@ -136,7 +136,12 @@ void TPaneRenderer::DrawCommands(TGS &gs, QPainter &p, QImage &pane)
             const QColor col = ApplyStyle(p, &gs, c.style);
             if (c.style.find("color") != std::string::npos)
                 fontColour = col;
-            if (x.series) {
+            // The stick style words of an output line ("MACD:(DIF-DEA)*2,COLORSTICK") draw
+            // the series as sticks, as the same-named drawing functions would.
+            const StickStyle sticks = x.series ? StickStyleOf(c.style) : StickStyle::None;
+            if (sticks != StickStyle::None) {
+                DrawStyleSticks(p, *x.series, sticks, col);
+            } else if (x.series) {
                 m_points.resize(0);
                 for (int i = g.LeftBar; i < g.EndBar; ++i)
                     m_points.append(QPoint(g.LineX(i), g.ValueY(x.series->At(i))));
@@ -551,6 +556,61 @@ void TPaneRenderer::AntiAliasedLine(QImage &img, int x1, int y1, int x2, int y2,
         for (int k = 0; k <= dyAbs; ++k)
             point(x1 + double(x2 - x1) * k / dyAbs, y1 + k * step);
     }
+}
+
+TPaneRenderer::StickStyle TPaneRenderer::StickStyleOf(const std::string &style)
+{
+    StickStyle found = StickStyle::None;
+    size_t from = 0;
+    while (from <= style.size()) {
+        size_t to = style.find(',', from);
+        if (to == std::string::npos)
+            to = style.size();
+        std::string word = style.substr(from, to - from);
+        for (char &ch : word)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (word == "stick")
+            found = StickStyle::Stick;
+        else if (word == "colorstick")
+            found = StickStyle::ColorStick;
+        else if (word == "volstick")
+            found = StickStyle::VolStick;
+        from = to + 1;
+    }
+    return found;
+}
+
+void TPaneRenderer::DrawStyleSticks(QPainter &p, const Tbian &series, StickStyle kind,
+                                    const QColor &colour)
+{
+    const TPaneGeometry &g = m_geo;
+    const int base =
+        kind == StickStyle::VolStick ? g.Bottom : std::clamp(g.ValueY(0), g.Top, g.Bottom);
+    if (kind == StickStyle::ColorStick && g.ValueY(0) >= g.Top && g.ValueY(0) <= g.Bottom) {
+        p.setPen(kWhite);
+        p.drawLine(g.Left, base, g.Right, base);
+    }
+    const QColor up = kind == StickStyle::ColorStick ? kRed : colour;
+    const QColor down = kind == StickStyle::ColorStick ? QColor(0, 255, 255) : colour;
+    const bool bodies = kind == StickStyle::ColorStick && m_bar3d && g.BodyWidth >= 2;
+    m_lines.clear();
+    m_lines2.clear();
+    for (int i = g.LeftBar; i < g.EndBar; ++i) {
+        const double v = series.At(i);
+        if (v == TGS::kNoValue)
+            continue;
+        const int y = g.ValueY(v);
+        if (bodies) {
+            FillBar(p, g.BarX(i), std::min(y, base), std::max(y, base), v > 0 ? up : down);
+            continue;
+        }
+        const int sx = g.StickX(i);
+        (v > 0 ? m_lines : m_lines2).emplace_back(sx, base, sx, y);
+    }
+    p.setPen(up);
+    p.drawLines(m_lines.data(), int(m_lines.size()));
+    p.setPen(down);
+    p.drawLines(m_lines2.data(), int(m_lines2.size()));
 }
 
 } // namespace orv

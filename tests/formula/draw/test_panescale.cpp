@@ -307,5 +307,32 @@ TEST(PaneCommands, SticksAndCandleColoursByDirection)
     EXPECT_EQ(CountColour(img, QColor(0, 201, 0), plot), 0);
 }
 
+TEST(PaneCommands, StickStyleWordsDrawOutputLinesAsSticks)
+{
+    // A series that swings around zero: COLORSTICK gives red sticks above and cyan below,
+    // STICK sticks in the line colour; a plain output stays a line (no red, no cyan).
+    std::vector<double> wave;
+    for (int i = 0; i < 60; ++i)
+        wave.push_back(i % 10 < 5 ? 1.0 + i % 5 : -1.0 - i % 5);
+    struct Case
+    {
+        const char *text;
+        int red, cyan, yellow;
+    };
+    const Case cases[] = {
+        {"X:C,COLORSTICK;", 1, 1, 0}, {"X:C,STICK,COLORYELLOW;", 0, 0, 1}, {"X:C;", 0, 0, 0}};
+    for (const Case &c : cases) {
+        ValuePane pane(wave);
+        ASSERT_TRUE(pane.Compile(c.text)) << c.text;
+        pane.gs.Display.ShowBar3d = false;
+        const QImage img = pane.Render(400, 300, 0, 6);
+        const TPaneGeometry &g = pane.renderer.Geometry();
+        const QRect plot(g.Left + 1, g.Top + 1, g.PlotW - 2, g.PlotH - 2);
+        EXPECT_EQ(CountColour(img, QColor(255, 0, 0), plot) > 100, c.red == 1) << c.text;
+        EXPECT_EQ(CountColour(img, QColor(0, 255, 255), plot) > 100, c.cyan == 1) << c.text;
+        EXPECT_EQ(CountColour(img, QColor(255, 255, 0), plot) > 100, c.yellow == 1) << c.text;
+    }
+}
+
 } // namespace
 } // namespace orv::test
