@@ -236,6 +236,12 @@ void TfrmExplorer::BuildActions()
     icon(a, I::ZoomOut);
     a->setShortcut(QKeySequence(Qt::Key_Down));
     connect(a, &QAction::triggered, this, [this] { m_chart->ZoomOut(); });
+    // Up and Down zoom only while the chart panel has the focus: the grids keep their arrows.
+    for (const char *name : {"actChart_Zoomin", "actChart_Zoomout"}) {
+        QAction *zoom = Action(QString::fromLatin1(name));
+        removeAction(zoom);
+        zoom->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
     struct Tool
     {
         const char *name, *caption;
@@ -488,6 +494,8 @@ void TfrmExplorer::BuildClientArea()
     btnSell = sideButton("btnSell", "actTrade_Sell", 255);   // red
     btnBuy = sideButton("btnBuy", "actTrade_Buy", 16711680); // blue
     chartLayout->addWidget(strip);
+    pnChart->addAction(Action(QStringLiteral("actChart_Zoomin")));
+    pnChart->addAction(Action(QStringLiteral("actChart_Zoomout")));
 
     m_hsplit->setStretchFactor(0, 0);
     m_hsplit->setStretchFactor(1, 1);

@@ -17,10 +17,10 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QTabWidget>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>

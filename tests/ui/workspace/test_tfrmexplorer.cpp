@@ -41,6 +41,8 @@ public:
     int period = 0;
     void DoTick(const TTickRecord &) override { ++ticks; }
     void SetPeriod(int minutes) override { period = minutes; }
+    void ZoomIn() override { ++zooms; }
+    int zooms = 0;
 };
 
 class ExplorerTest : public ::testing::Test
@@ -181,6 +183,16 @@ TEST_F(ExplorerTest, LayoutCaptionsMenusAndShortcuts)
                     Qt::ControlModifier);
     EXPECT_EQ(chart->period, 60);
     EXPECT_TRUE(w->Action("actChart_period_H1")->isChecked());
+    // Up moves the quote grid's row; it zooms the chart only when the chart has the focus.
+    w->RateGrid()->setFocus();
+    w->RateGrid()->setCurrentIndex(w->RateGrid()->model()->index(1, TKvRateGrid::ColName));
+    QTest::keyClick(w->RateGrid(), Qt::Key_Up);
+    EXPECT_EQ(w->RateGrid()->currentIndex().row(), 0);
+    EXPECT_EQ(chart->zooms, 0);
+    w->ChartPanel()->setFocusPolicy(Qt::StrongFocus);
+    w->ChartPanel()->setFocus();
+    QTest::keyClick(w->ChartPanel(), Qt::Key_Up);
+    EXPECT_EQ(chart->zooms, 1);
 }
 
 TEST_F(ExplorerTest, IdleFinishRegistersAfterModelObserversAndSetsSideCaptions)
