@@ -122,6 +122,10 @@ TfrmLoginX::TfrmLoginX(TAppDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     // 7. Remembered accounts and the proxy fields.
     for (const std::string &u : cfg.UserList)
         m_cmbUser->addItem(QStr(u));
+    // The saved proxy type too: starting at "None" would switch a configured proxy off at
+    // the next login without the user noticing.
+    if (cfg.ProxyIs >= 0 && cfg.ProxyIs < m_cmbProxy->count())
+        m_cmbProxy->setCurrentIndex(cfg.ProxyIs);
     m_edtProxyHost->setText(QStr(cfg.ProxyHost));
     m_edtProxyPort->setText(QString::number(cfg.ProxyPort));
     m_edtProxyUser->setText(QStr(cfg.ProxyUser));

@@ -303,6 +303,21 @@ TEST_F(LoginTest, LanguageSwitchReloadsTheTableAndRetranslatesOpenWindows)
     EXPECT_TRUE(dm->Resources->FileName.find("Simplified.lng") != std::string::npos);
 }
 
+TEST_F(LoginTest, TheSettingsPanelStartsWithTheSavedProxy)
+{
+    {
+        auto probe = MakeDM(inst, nullptr);
+        probe->Config->ProxyIs = 3;
+        probe->Config->ProxyHost = "proxy.local";
+        probe->Config->ProxyPort = 1081;
+        ASSERT_TRUE(probe->Config->Save());
+    }
+    auto dlg = Dialog();
+    EXPECT_EQ(dlg->ProxyTypeBox()->currentText(), "SOCKS5");
+    EXPECT_EQ(dlg->ProxyHostEdit()->text(), "proxy.local");
+    EXPECT_EQ(dlg->ProxyPortEdit()->text(), "1081");
+}
+
 TEST_F(LoginTest, AConfiguredLanguageThatMatchesNoEntrySelectsSimplifiedChinese)
 {
     {
