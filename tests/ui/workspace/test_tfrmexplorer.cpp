@@ -1,6 +1,8 @@
 #include "explorerfixture.h"
 
 #include "model/custbills.h"
+#include "model/mailitem.h"
+#include "model/mails.h"
 #include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
 #include "ui/grids/kvaccountinfogrid.h"
@@ -282,6 +284,25 @@ TEST_F(ExplorerTest, CloseAsksAndNoKeepsTheWindowOpen)
         EXPECT_TRUE(question.endsWith(QStringLiteral(" ?")));
         EXPECT_EQ(w->isVisible(), !yes);
     }
+}
+
+TEST_F(ExplorerTest, BroadcastShowsTheNewestMessageInOneReusedWindow)
+{
+    auto w = Make();
+    w->show();
+    data.dm->Trading->OnMailsChange(data.dm->Trading.get()); // empty list: nothing
+    EXPECT_TRUE(w->findChildren<QMessageBox *>().isEmpty());
+    for (const char *subject : {"第一条", "第二条"}) {
+        TMailItem *m = data.dm->Mails->AddNew();
+        m->subject = GbkLit(subject);
+        m->content = GbkLit("内容");
+        data.dm->Trading->OnMailsChange(data.dm->Trading.get());
+    }
+    const auto boxes = w->findChildren<QMessageBox *>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->isVisible());
+    EXPECT_FALSE(boxes[0]->isModal()); // never blocks the quotes
+    EXPECT_EQ(boxes[0]->text(), QStringLiteral("第二条"));
 }
 
 TEST_F(ExplorerTest, DestroyedWindowLeavesNoObserverOrHandlerBehind)
