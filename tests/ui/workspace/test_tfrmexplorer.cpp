@@ -286,6 +286,39 @@ TEST_F(ExplorerTest, CloseAsksAndNoKeepsTheWindowOpen)
     }
 }
 
+TEST_F(ExplorerTest, CloseAndModifyPickTheSelectedOrFirstBill)
+{
+    AddPosition("B1", "EURUSD", 1, 1.08520);
+    auto w = Make();
+    w->show();
+    // Each case: the selected bill id, whether "平仓" and "修改或删除订单" open a dialog.
+    struct Case
+    {
+        const char *selected;
+        bool opens;
+    } cases[] = {{"", true}, {"B1", true}, {"GONE", false}};
+    for (const Case &k : cases) {
+        for (bool modify : {false, true}) {
+            w->SelectedBillId = QString::fromLatin1(k.selected);
+            bool opened = false;
+            QTimer probe;
+            QObject::connect(&probe, &QTimer::timeout, [&] {
+                if (QWidget *m = QApplication::activeModalWidget()) {
+                    opened = true;
+                    m->close();
+                }
+            });
+            probe.start(20);
+            if (modify)
+                w->ModifySelectedBill();
+            else
+                w->CloseSelectedBill();
+            QTest::qWait(60);
+            EXPECT_EQ(opened, k.opens) << "selected '" << k.selected << "' modify " << modify;
+        }
+    }
+}
+
 TEST_F(ExplorerTest, BroadcastShowsTheNewestMessageInOneReusedWindow)
 {
     auto w = Make();
