@@ -150,6 +150,7 @@ TEST_F(LoginTest, AgreementMustBeTickedWhenTheInstallationHasOne)
     dlg->DoLogin();
     EXPECT_EQ(TextColour(dlg->ConfirmLabel()), BgrColor(255));
     EXPECT_EQ(dlg->focusWidget(), dlg->ConfirmBox());
+    Shot(dlg.get(), "agreement-red");
     EXPECT_NE(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(dm->Customer->CustId, "");
 
