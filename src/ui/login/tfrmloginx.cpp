@@ -414,8 +414,10 @@ void TfrmLoginX::DoLogin()
     bool portOk = false;
     const int port = m_edtProxyPort->text().trimmed().toInt(&portOk);
     if (!portOk) {
-        InfoBox(this,
-                QStringLiteral("'%1' is not a valid integer value").arg(m_edtProxyPort->text()));
+        QString msg = QStr(m_dm.Resources->Res(kSection, "InvalidInteger",
+                                               GbkLit("'%s' is not a valid integer value")));
+        msg.replace(QStringLiteral("%s"), m_edtProxyPort->text());
+        InfoBox(this, msg);
         return;
     }
     TClientConfig &cfg = *m_dm.Config;
