@@ -2,6 +2,7 @@
 
 #include "formula/tfunclist.h"
 #include "formula/toperand.h"
+#include "formula/tplanstep.h"
 #include "formula/tserieslist.h"
 
 #include <array>
@@ -224,7 +225,11 @@ public:
 private:
     Tbian *Resolve(const std::string &name, bool forWriting);
     Tbian *Derived(const std::string &lowerName);
-    bool ExecuteLine(int i, int &colorCounter);
+    // The plan of the compiled lines, taken apart again only when the lines or the function
+    // table changed since.
+    void Prepare();
+    TPlanStep PlanLine(int i) const;
+    bool ExecuteStep(int i, int &colorCounter);
     bool EvaluateOperator(const std::string &target, const std::string &op, const std::string &left,
                           const std::string &right);
     void ApplyDefaultColor(std::string &style, int &colorCounter) const;
@@ -239,6 +244,9 @@ private:
     int m_generation = 0;
     std::unordered_map<std::string, int> m_derivedGeneration;
     int m_stoppedAt = -1;
+    std::vector<TPlanStep> m_plan;
+    std::vector<std::string> m_planLines; // the lines m_plan was made from
+    int m_planFunctions = -1;             // the function table's size then
 };
 
 // Registers the 113 built-in names of a new engine, in their fixed order.

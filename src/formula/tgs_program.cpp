@@ -61,14 +61,15 @@ int TGS::Execute()
     LastError.clear();
     m_stoppedAt = -1;
     ++m_generation;
+    Prepare();
     int colorCounter = 0;
-    for (int i = 0; i < static_cast<int>(CompiledLines.size()); ++i) {
-        if (!ExecuteLine(i, colorCounter)) {
+    for (int i = 0; i < static_cast<int>(m_plan.size()); ++i) {
+        if (!ExecuteStep(i, colorCounter)) {
             m_stoppedAt = i;
             return i;
         }
     }
-    return static_cast<int>(CompiledLines.size());
+    return static_cast<int>(m_plan.size());
 }
 
 void TGS::ApplyDefaultColor(std::string &style, int &colorCounter) const
@@ -79,18 +80,31 @@ void TGS::ApplyDefaultColor(std::string &style, int &colorCounter) const
     colorCounter = (colorCounter + 1) % 6;
 }
 
-bool TGS::ExecuteLine(int i, int &colorCounter)
+void TGS::Prepare()
 {
+    if (m_planFunctions == m_funcs.Count() && m_planLines == CompiledLines)
+        return;
+    m_plan.clear();
+    m_plan.reserve(CompiledLines.size());
+    for (int i = 0; i < static_cast<int>(CompiledLines.size()); ++i)
+        m_plan.push_back(PlanLine(i));
+    m_planLines = CompiledLines;
+    m_planFunctions = m_funcs.Count();
+}
+
+TPlanStep TGS::PlanLine(int i) const
+{
+    using Kind = TPlanStep::Kind;
+    TPlanStep step;
     const std::string line = ftext::LowerOutsideQuotes(ftext::Trim(CompiledLines[size_t(i)]));
     if (line.empty() || line[0] == '#' || line[0] == '*' || line[0] == '{')
-        return true;
+        return step;
 
     const ftext::TargetSplit ts = ftext::FindTarget(line, false);
-    std::string target = ts.HasTarget() ? line.substr(0, ts.sepPos) : std::string();
-    const bool output = ts.HasTarget() && ts.sepLen == 1 && line[ts.sepPos] == ':';
+    step.target = ts.HasTarget() ? line.substr(0, ts.sepPos) : std::string();
+    step.output = ts.HasTarget() && ts.sepLen == 1 && line[ts.sepPos] == ':';
     std::string body = line.substr(ts.BodyStart());
 
-    std::string style;
     size_t comma = npos;
     for (size_t k = body.size(); k-- > 0;) {
         if (body[k] == ')')
@@ -99,47 +113,37 @@ bool TGS::ExecuteLine(int i, int &colorCounter)
             comma = k;
     }
     if (comma != npos) {
-        style = body.substr(comma + 1);
+        step.style = body.substr(comma + 1);
         body.resize(comma);
     }
 
-    if (target == "techtitle") {
-        TechTitle = body;
-        return true;
-    }
-    if (target == "drawk") {
-        DrawK = body == "true" ? 1 : 0;
-        return true;
-    }
-    if (target == "techname") {
-        TechName = body;
-        return true;
-    }
-
-    if (output) {
-        ApplyDefaultColor(style, colorCounter);
-        DrawCommands.push_back("syline=" + target + "::" + style);
+    if (step.target == "techtitle" || step.target == "drawk" || step.target == "techname") {
+        step.kind = step.target == "techtitle" ? Kind::TechTitle
+                    : step.target == "drawk"   ? Kind::DrawK
+                                               : Kind::TechName;
+        step.body = body;
+        step.output = false;
+        return step;
     }
 
     auto nameUnnamed = [&]() {
-        if (!target.empty())
+        if (!step.target.empty())
             return;
-        target = "@tt_" + ftext::IntToStr(i);
-        CompiledLines[size_t(i)] = "@TT_" + ftext::IntToStr(i) + ":=" + CompiledLines[size_t(i)];
+        step.target = "@tt_" + ftext::IntToStr(i);
+        step.unnamed = true;
     };
 
     const size_t open = ftext::FindCharOutside(body, '(');
     const size_t close = ftext::FindCharOutside(body, ')');
     if (open != npos && (close == npos || open < close)) {
-        const std::string func = body.substr(0, open);
+        step.kind = Kind::Call;
+        step.function = body.substr(0, open);
         const std::string argText = body.substr(open + 1, close == npos ? npos : close - open - 1);
-        const std::vector<std::string> args =
-            ftext::FieldsUntilEmpty(argText, ",", size_t(kMaxCallArgs));
+        step.args = ftext::FieldsUntilEmpty(argText, ",", size_t(kMaxCallArgs));
+        const TFuncSlot *slot = m_funcs.Lookup(step.function);
+        step.handler = slot ? slot->handler : nullptr;
         nameUnnamed();
-        const TFuncSlot *slot = m_funcs.Lookup(func);
-        if (!slot || !slot->handler)
-            return false;
-        return slot->handler(*this, target, func, args);
+        return step;
     }
 
     if (open == npos && close == npos) {
@@ -149,23 +153,80 @@ bool TGS::ExecuteLine(int i, int &colorCounter)
             if (ftext::FindOutside(body, op) == npos)
                 continue;
             const std::vector<std::string> fields = ftext::SplitFields(body, op);
-            const std::string left = fields[0];
-            const std::string right = fields.size() > 1 ? fields[1] : std::string();
+            step.kind = Kind::Operator;
+            step.op = op;
+            step.left = fields[0];
+            step.right = fields.size() > 1 ? fields[1] : std::string();
             nameUnnamed();
-            if (!EvaluateOperator(target, op, left, right)) {
-                ShowMessage(SymbolName + ":" + "\r\n" + Text(FText::LineHeadTight) +
-                            ftext::IntToStr(i + 1) + Text(FText::ErrorAtLine) +
-                            CompiledLines[size_t(i)]);
-                return false;
-            }
-            return true;
+            return step;
         }
     }
 
     // Neither a call nor an operator: a copy, a constant or a level to draw.
+    step.kind = Kind::Value;
+    step.body = body;
+    return step;
+}
+
+bool TGS::ExecuteStep(int i, int &colorCounter)
+{
+    using Kind = TPlanStep::Kind;
+    TPlanStep &step = m_plan[size_t(i)];
+    switch (step.kind) {
+    case Kind::Skip:
+        return true;
+    case Kind::TechTitle:
+        TechTitle = step.body;
+        return true;
+    case Kind::DrawK:
+        DrawK = step.body == "true" ? 1 : 0;
+        return true;
+    case Kind::TechName:
+        TechName = step.body;
+        return true;
+    default:
+        break;
+    }
+
+    if (step.output) {
+        std::string style = step.style;
+        ApplyDefaultColor(style, colorCounter);
+        DrawCommands.push_back("syline=" + step.target + "::" + style);
+    }
+
+    // An unnamed call or operator gets its generated target written into its line, which is
+    // how the compiled program shows it; the plan follows the line so it stays current.
+    if (step.unnamed) {
+        std::string &text = CompiledLines[size_t(i)];
+        text = "@TT_" + ftext::IntToStr(i) + ":=" + text;
+        if (m_planLines.size() == CompiledLines.size())
+            m_planLines[size_t(i)] = text;
+        step.unnamed = false;
+    }
+
+    if (step.kind == Kind::Call) {
+        if (!step.handler)
+            return false;
+        return step.handler(*this, step.target, step.function, step.args);
+    }
+
+    if (step.kind == Kind::Operator) {
+        if (!EvaluateOperator(step.target, step.op, step.left, step.right)) {
+            ShowMessage(SymbolName + ":" + "\r\n" + Text(FText::LineHeadTight) +
+                        ftext::IntToStr(i + 1) + Text(FText::ErrorAtLine) +
+                        CompiledLines[size_t(i)]);
+            return false;
+        }
+        return true;
+    }
+
+    // Neither a call nor an operator: a copy, a constant or a level to draw.
+    const std::string &target = step.target;
+    const std::string &body = step.body;
     double value = 0;
     if (target.empty()) {
         if (ResolveNumber(body, value)) {
+            std::string style = step.style;
             ApplyDefaultColor(style, colorCounter);
             DrawCommands.push_back("syline=" + body + "::" + style);
         }

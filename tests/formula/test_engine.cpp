@@ -296,6 +296,46 @@ TEST(Execute, InputSlotsAreRebuiltEachRun)
     EXPECT_EQ(e.gs.InputSlots[51 - 1].name, "p50");
 }
 
+// Execution runs a plan of the compiled lines made once; the lines stay the program's visible
+// form, and the plan follows any change to them or to the function table.
+TEST(Execute, PlanFollowsTheCompiledLinesAndTheFunctionTable)
+{
+    Engine e;
+    e.Feed("close", {1, 2, 3});
+    ASSERT_TRUE(e.Compile("X:=C+1;C>2;Y:=FOO(C);Z:=C*2"));
+    EXPECT_EQ(e.gs.StoppedLine(), 2); // FOO is unknown
+    EXPECT_EQ(e.gs.CompiledLines[1], "@TT_1:=C>2");
+    EXPECT_EQ(e.Series("@tt_1"), (V{0, 0, 1}));
+
+    // A later run of the same plan gives the same results and leaves the lines alone.
+    const std::vector<std::string> lines = e.gs.CompiledLines;
+    EXPECT_EQ(e.gs.Execute(), 2);
+    EXPECT_EQ(e.gs.CompiledLines, lines);
+    EXPECT_EQ(e.Series("x"), (V{2, 3, 4}));
+
+    // An edited line is taken apart again.
+    e.gs.CompiledLines[0] = "X:=C+10";
+    EXPECT_EQ(e.gs.Execute(), 2);
+    EXPECT_EQ(e.Series("x"), (V{11, 12, 13}));
+
+    // A function registered after the plan was made is found.
+    ASSERT_TRUE(e.gs.Funclist().Register(
+        "foo", "",
+        [](TGS &gs, const std::string &result, const std::string &,
+           const std::vector<std::string> &args) {
+            TOperand x = gs.Operand(args.at(0));
+            double *y = gs.BeginResult(x.count);
+            for (int i = 0; i < x.count; ++i)
+                y[i] = -x.At(i);
+            gs.CommitResult(result);
+            return true;
+        },
+        &e.gs));
+    EXPECT_EQ(e.gs.Execute(), 4);
+    EXPECT_EQ(e.Series("y"), (V{-1, -2, -3}));
+    EXPECT_EQ(e.Series("z"), (V{2, 4, 6}));
+}
+
 TEST(Funclist, HoldsTheBuiltinNamesInOrder)
 {
     TGS gs;
