@@ -60,7 +60,7 @@ void WmaInto(const double *x, int n, int N, double *y)
             // Moving one bar on adds N*x[i] and takes off the previous window's plain sum.
             const double p = double(N) * x[i];
             ws.Add(p);
-            ws.Add(std::fma(double(N), x[i], -p));
+            ws.Add(ProductError(double(N), x[i], p));
             ws.Add(-ps.sum);
             ws.Add(-ps.carry);
             ps.Add(x[i]);

@@ -2,9 +2,11 @@
 //
 // The squared deviations slide: the window keeps the sums of x - K and (x - K)^2 about an
 // anchor K, each with a compensation term, so a bar costs the same whatever W is. The anchor is
-// the window's mean, taken afresh (one pass over the window) when the mean has moved away from
-// it by much more than the deviation, so that the subtraction S2 - S1^2 / W never cancels away
-// more than a few bits; a window that turns flat is anchored on its own value and reads 0.
+// the window's mean, taken afresh (one pass over the window) once the mean has moved from it by
+// more than about three deviations; until then S2 - S1^2 / W is formed with S1^2 / W to twice
+// double precision whenever it cancels more than a bit. Results come within a few roundings of
+// an exact two-pass computation; a window that turns flat is anchored on its own value and
+// reads 0.
 
 #include "formula/builtins.h"
 
@@ -64,6 +66,40 @@ void Avedev(const double *v, int n, int W, double *y)
     }
 }
 
+// Adds sign * t^2 to s.
+[[gnu::always_inline]] inline void AddSquare(CompensatedSum &s, double t, double sign)
+{
+    s.Add(sign * (t * t));
+}
+
+// S2 - S1^2 / W from the kept sums; where that cancels more than a bit, S1^2 / W is carried to
+// twice double precision so that the subtraction adds no rounding of its own. Also returns
+// S1^2 / W.
+[[gnu::always_inline]] inline double Devsq(const CompensatedSum &s1, const CompensatedSum &s2,
+                                           double W, double invW, double &shift)
+{
+    const double S1 = s1.Value();
+    const double q = S1 * S1 * invW;
+    const double quick = s2.Value() - q;
+    // A mean close to the anchor cancels little: the plain subtraction is good to a few
+    // roundings of the result.
+    if (q <= quick) {
+        shift = q;
+        return quick;
+    }
+    const double a = s1.sum, b = s1.carry;
+    const double hi = a * a;
+    const double lo = ProductError(a, a, hi) + 2 * a * b;
+    // hi / W to about a rounding, and the remainder hi - qh * W taken exactly for the low
+    // part: no division needed.
+    const double qh = hi * invW;
+    const double prod = qh * W;
+    const double prodErr = ProductError(qh, W, prod);
+    const double ql = (((hi - prod) - prodErr) + lo) * invW;
+    shift = qh;
+    return (s2.sum - qh) + (s2.carry - ql);
+}
+
 // Sum of squared deviations from the mean of v[i-W+1..i], for every i >= W.
 void SlidingDevsq(const double *v, int n, int W, double *d)
 {
@@ -75,22 +111,21 @@ void SlidingDevsq(const double *v, int n, int W, double *d)
     const double invW = 1.0 / W;
     for (int i = W; i < n; ++i) {
         const int first = i - W + 1;
+        double shift = 0;
         if (i > W && sinceAnchor < 16 * W) {
             const double out = v[first - 1] - K, in = v[i] - K;
             s1.Add(in);
             s1.Add(-out);
-            s2.Add(in * in);
-            s2.Add(-(out * out));
+            AddSquare(s2, in, 1);
+            AddSquare(s2, out, -1);
             ++sinceAnchor;
-            const double S1 = s1.Value();
-            const double shift = S1 * S1 * invW;
-            const double dev = s2.Value() - shift;
-            // Both sums are kept to about one rounding, so the subtraction loses only what
-            // their difference cancels: up to 64 times the deviation costs six bits. A mean that
-            // moved further from the anchor gets a new one at once; should a pathological
-            // series ask for that on too many bars, at most every W/8 bars.
+            const double dev = Devsq(s1, s2, W, invW, shift);
+            // x - K is exact while x is within a factor of two of K, and the sums are kept to
+            // about one rounding; a mean far from the anchor (S1^2 / W over eight deviations)
+            // gets a new anchor, as the squares' roundings then grow next to the result. When
+            // a pathological series asks for that on too many bars, at most every W/8 bars.
             const bool withinBudget = anchorWork <= 4 * int64_t(i);
-            if (shift <= 64 * dev || (!withinBudget && sinceAnchor < minGap)) {
+            if (shift <= 8 * dev || (!withinBudget && sinceAnchor < minGap)) {
                 d[i] = dev > 0 ? dev : 0.0;
                 continue;
             }
@@ -98,18 +133,17 @@ void SlidingDevsq(const double *v, int n, int W, double *d)
         double sum = 0;
         for (int k = first; k <= i; ++k)
             sum += v[k];
-        K = sum * invW;
+        K = sum / W;
         s1 = CompensatedSum();
         s2 = CompensatedSum();
         for (int k = first; k <= i; ++k) {
             const double t = v[k] - K;
             s1.Add(t);
-            s2.Add(t * t);
+            AddSquare(s2, t, 1);
         }
         sinceAnchor = 0;
         anchorWork += W;
-        const double S1 = s1.Value();
-        const double dev = s2.Value() - S1 * S1 * invW;
+        const double dev = Devsq(s1, s2, W, invW, shift);
         d[i] = dev > 0 ? dev : 0.0;
     }
 }

@@ -183,7 +183,8 @@ bool SumBars(TGS &gs, const std::string &result, const std::string &, const Args
         return false;
     const int n = x.count;
     double *y = gs.BeginResult(n);
-    std::vector<long double> P(size_t(n) + 1, 0.0L), absP(size_t(n) + 1, 0.0L);
+    std::vector<long double> P(size_t(n) + 1, 0.0L);
+    std::vector<double> absP(size_t(n) + 1, 0.0); // only for error bounds
     for (int i = 0; i < n; ++i) {
         P[size_t(i) + 1] = P[size_t(i)] + x.data[i];
         absP[size_t(i) + 1] = absP[size_t(i)] + std::fabs(x.data[i]);
@@ -196,8 +197,23 @@ bool SumBars(TGS &gs, const std::string &result, const std::string &, const Args
         stack.push_back(i);
         const long double top = P[size_t(i) + 1];
         const long double t = top - a;
-        // First stack position whose prefix sum is not below t.
+        // First stack position whose prefix sum is not below t. The answer is usually a few
+        // bars back, so the search gallops down from the top before it halves.
         size_t lo = 0, hi = stack.size();
+        for (size_t step = 1; step <= hi;) {
+            const size_t probe = hi - step;
+            if (P[size_t(stack[probe])] < t) {
+                lo = probe + 1;
+                break;
+            }
+            hi = probe;
+            step *= 2;
+            if (step > hi) {
+                step = hi;
+                if (step == 0)
+                    break;
+            }
+        }
         while (lo < hi) {
             const size_t mid = (lo + hi) / 2;
             if (P[size_t(stack[mid])] < t)
@@ -207,11 +223,14 @@ bool SumBars(TGS &gs, const std::string &result, const std::string &, const Args
         }
         const int j = lo > 0 ? stack[lo - 1] : -1; // -1: never exceeds
         const int found = j >= 0 ? i - j : i;
-        // How far the double backward sum can stray from the exact one over these bars.
+        // How far the double backward sum can stray from the exact one over these bars, and
+        // the long double prefix sums from theirs; the window's absolute sum is taken from
+        // double prefix sums, so it is raised by their own rounding, and the whole doubled.
         const int from = j >= 0 ? j : 0;
-        const long double err =
-            (long double)(i - from + 2) * 0x1p-52L * (absP[size_t(i) + 1] - absP[size_t(from)]) +
-            (long double)(i + 2) * 0x1p-62L * absP[size_t(i) + 1];
+        const double total = absP[size_t(i) + 1];
+        const double windowAbs = (total - absP[size_t(from)]) + double(i + 2) * 0x1p-52 * total;
+        const double err =
+            2 * (double(i - from + 2) * 0x1p-52 * windowAbs + double(i + 2) * 0x1p-62 * total);
         bool close = false;
         if (j >= 0 && (top - P[size_t(j)]) - a <= err)
             close = true;

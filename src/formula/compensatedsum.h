@@ -20,4 +20,16 @@ struct CompensatedSum
     double Value() const { return sum + carry; }
 };
 
+// The rounding error of the product p = a * b, exactly (Dekker: each factor is split into two
+// halves of 26 bits whose products are exact). Written out because fma is a slow library call
+// on the baseline instruction set.
+inline double ProductError(double a, double b, double p)
+{
+    constexpr double kSplit = 134217729.0; // 2^27 + 1
+    const double ca = kSplit * a, cb = kSplit * b;
+    const double ah = ca - (ca - a), al = a - ah;
+    const double bh = cb - (cb - b), bl = b - bh;
+    return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
 } // namespace orv
