@@ -1,7 +1,7 @@
 // One indicator at a time, engine against the best plain algorithm for it, at a short and a
 // long window; and the standard set (MA 20, EMA 20, a standard deviation, highest high, lowest
 // low, MACD 12/26/9, RSI 14) as one program against the same indicators as sliding loops.
-// Each benchmark reports ns_per_bar: its time divided by the number of bars.
+// Each benchmark reports per_bar: its CPU time divided by the number of bars.
 
 #include "formula/tgs.h"
 
@@ -59,10 +59,11 @@ void Feed(orv::TGS &gs)
     gs.PutValue("close", true, b.close.back());
 }
 
+// Time per bar, printed with its unit (e.g. "per_bar=2.5ns").
 void PerBar(benchmark::State &state)
 {
-    state.counters["ns_per_bar"] =
-        benchmark::Counter(double(state.iterations()) * kBars * 1e-9,
+    state.counters["per_bar"] =
+        benchmark::Counter(double(state.iterations()) * kBars,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
