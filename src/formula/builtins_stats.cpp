@@ -33,22 +33,6 @@ StatKind KindOf(const std::string &fn)
     return StatKind::Avedev;
 }
 
-double FromDevsq(StatKind kind, double d, int W)
-{
-    switch (kind) {
-    case StatKind::Std:
-        return std::sqrt(d / (W - 1));
-    case StatKind::Stdp:
-        return std::sqrt(d / W);
-    case StatKind::Var:
-        return d / (W - 1);
-    case StatKind::Varp:
-        return d / W;
-    default:
-        return d;
-    }
-}
-
 // The mean absolute deviation has no sliding form: each bar walks its window.
 void Avedev(const double *v, int n, int W, double *y)
 {
@@ -100,8 +84,9 @@ void Avedev(const double *v, int n, int W, double *y)
     return (s2.sum - qh) + (s2.carry - ql);
 }
 
-// Sum of squared deviations from the mean of v[i-W+1..i], for every i >= W.
-void SlidingDevsq(const double *v, int n, int W, double *d)
+// finish(sum of squared deviations from the mean of v[i-W+1..i]) into y[i], for every i >= W.
+template <class Finish>
+void SlidingDevsq(const double *v, int n, int W, double *y, Finish finish)
 {
     double K = 0;
     CompensatedSum s1, s2; // sums of x - K and (x - K)^2 over the window
@@ -126,7 +111,7 @@ void SlidingDevsq(const double *v, int n, int W, double *d)
             // a pathological series asks for that on too many bars, at most every W/8 bars.
             const bool withinBudget = anchorWork <= 4 * int64_t(i);
             if (shift <= 8 * dev || (!withinBudget && sinceAnchor < minGap)) {
-                d[i] = dev > 0 ? dev : 0.0;
+                y[i] = finish(dev > 0 ? dev : 0.0);
                 continue;
             }
         }
@@ -144,7 +129,7 @@ void SlidingDevsq(const double *v, int n, int W, double *d)
         sinceAnchor = 0;
         anchorWork += W;
         const double dev = Devsq(s1, s2, W, invW, shift);
-        d[i] = dev > 0 ? dev : 0.0;
+        y[i] = finish(dev > 0 ? dev : 0.0);
     }
 }
 
@@ -168,10 +153,23 @@ bool Statistics(TGS &gs, const std::string &result, const std::string &fn, const
         if (kind == StatKind::Avedev) {
             Avedev(x.data, n, W, y);
         } else {
-            SlidingDevsq(x.data, n, W, y);
-            if (kind != StatKind::Devsq)
-                for (int i = W; i < n; ++i)
-                    y[i] = FromDevsq(kind, y[i], W);
+            switch (kind) {
+            case StatKind::Std:
+                SlidingDevsq(x.data, n, W, y, [W](double d) { return std::sqrt(d / (W - 1)); });
+                break;
+            case StatKind::Stdp:
+                SlidingDevsq(x.data, n, W, y, [W](double d) { return std::sqrt(d / W); });
+                break;
+            case StatKind::Var:
+                SlidingDevsq(x.data, n, W, y, [W](double d) { return d / (W - 1); });
+                break;
+            case StatKind::Varp:
+                SlidingDevsq(x.data, n, W, y, [W](double d) { return d / W; });
+                break;
+            default:
+                SlidingDevsq(x.data, n, W, y, [](double d) { return d; });
+                break;
+            }
         }
         // The bars before the first full window take its value.
         for (int k = 0; k < W; ++k)

@@ -14,13 +14,13 @@ bool SeriesAndLength(TGS &gs, const Args &args, TOperand &x, double &length)
 }
 
 // For each bar i, the index of the first extreme of x over bars start(i)..i, where start(i)
-// never decreases. A monotonic queue keeps this linear in the number of bars.
-template <class Better, class Start>
-void FirstExtremes(const double *x, int n, Better better, Start start, std::vector<int> &out)
+// never decreases, handed to emit(i, index). A monotonic queue keeps this linear in the number
+// of bars.
+template <class Better, class Start, class Emit>
+void FirstExtremes(const double *x, int n, Better better, Start start, Emit emit)
 {
     std::vector<int> queue(size_t(n > 0 ? n : 0));
     size_t head = 0, tail = 0;
-    out.assign(size_t(n > 0 ? n : 0), 0);
     for (int i = 0; i < n; ++i) {
         // Drop queued bars that the new one beats; ties keep the earlier bar in front.
         while (tail > head && better(x[i], x[queue[tail - 1]]))
@@ -29,7 +29,7 @@ void FirstExtremes(const double *x, int n, Better better, Start start, std::vect
         const int j0 = start(i);
         while (queue[head] < j0)
             ++head;
-        out[size_t(i)] = queue[head];
+        emit(i, queue[head]);
     }
 }
 
@@ -46,16 +46,15 @@ bool Extreme(TGS &gs, const std::string &result, const std::string &fn, const Ar
     const int n = x.count;
     double *y = gs.BeginResult(n, N < 0);
     if (N >= 0) {
-        std::vector<int> at;
         auto start = [N](int i) { return i > N ? i - N : 0; };
+        const double *v = x.data;
+        auto emit = [y, v](int i, int at) { y[i] = v[at]; };
         if (fn == "hhv")
             FirstExtremes(
-                x.data, n, [](double a, double b) { return a > b; }, start, at);
+                v, n, [](double a, double b) { return a > b; }, start, emit);
         else
             FirstExtremes(
-                x.data, n, [](double a, double b) { return a < b; }, start, at);
-        for (int i = 0; i < n; ++i)
-            y[i] = x.data[at[size_t(i)]];
+                v, n, [](double a, double b) { return a < b; }, start, emit);
     }
     gs.CommitResult(result);
     return true;
@@ -72,16 +71,14 @@ bool ExtremeBars(TGS &gs, const std::string &result, const std::string &fn, cons
     const int N = WindowLength(length, x.count);
     const int n = x.count;
     double *y = gs.BeginResult(n);
-    std::vector<int> at;
     auto start = [N](int i) { return (i > N && N > 0) ? i - N : 0; };
+    auto emit = [y](int i, int at) { y[i] = i - at; };
     if (fn == "hhvbars")
         FirstExtremes(
-            x.data, n, [](double a, double b) { return a > b; }, start, at);
+            x.data, n, [](double a, double b) { return a > b; }, start, emit);
     else
         FirstExtremes(
-            x.data, n, [](double a, double b) { return a < b; }, start, at);
-    for (int i = 0; i < n; ++i)
-        y[i] = i - at[size_t(i)];
+            x.data, n, [](double a, double b) { return a < b; }, start, emit);
     gs.CommitResult(result);
     return true;
 }
