@@ -84,6 +84,45 @@ void Avedev(const double *v, int n, int W, double *y)
     return (s2.sum - qh) + (s2.carry - ql);
 }
 
+// Windows this short are cheaper to walk than to slide: two passes over each, the mean from the
+// window's own sum.
+constexpr int kShortWindow = 12;
+
+double FromDevsq(StatKind kind, double d, int W)
+{
+    switch (kind) {
+    case StatKind::Std:
+        return std::sqrt(d / (W - 1));
+    case StatKind::Stdp:
+        return std::sqrt(d / W);
+    case StatKind::Var:
+        return d / (W - 1);
+    case StatKind::Varp:
+        return d / W;
+    default:
+        return d;
+    }
+}
+
+void TwoPass(const double *v, int n, int W, StatKind kind, double *y)
+{
+    for (int i = W; i < n; ++i) {
+        // Measured from the bar's own value, which is exact for values within a factor of two
+        // of it, so that a large level does not swamp the deviations.
+        const double K = v[i];
+        double s = 0;
+        for (int k = i - W + 1; k <= i; ++k)
+            s += v[k] - K;
+        const double mean = s / W;
+        double d = 0;
+        for (int k = i - W + 1; k <= i; ++k) {
+            const double dev = (v[k] - K) - mean;
+            d += dev * dev;
+        }
+        y[i] = FromDevsq(kind, d, W);
+    }
+}
+
 // finish(sum of squared deviations from the mean of v[i-W+1..i]) into y[i], for every i >= W.
 template <class Finish>
 void SlidingDevsq(const double *v, int n, int W, double *y, Finish finish)
@@ -152,24 +191,18 @@ bool Statistics(TGS &gs, const std::string &result, const std::string &fn, const
         const StatKind kind = KindOf(fn);
         if (kind == StatKind::Avedev) {
             Avedev(x.data, n, W, y);
+        } else if (W <= kShortWindow) {
+            TwoPass(x.data, n, W, kind, y);
+        } else if (kind == StatKind::Std) {
+            SlidingDevsq(x.data, n, W, y, [W](double d) { return std::sqrt(d / (W - 1)); });
+        } else if (kind == StatKind::Stdp) {
+            SlidingDevsq(x.data, n, W, y, [W](double d) { return std::sqrt(d / W); });
+        } else if (kind == StatKind::Var) {
+            SlidingDevsq(x.data, n, W, y, [W](double d) { return d / (W - 1); });
+        } else if (kind == StatKind::Varp) {
+            SlidingDevsq(x.data, n, W, y, [W](double d) { return d / W; });
         } else {
-            switch (kind) {
-            case StatKind::Std:
-                SlidingDevsq(x.data, n, W, y, [W](double d) { return std::sqrt(d / (W - 1)); });
-                break;
-            case StatKind::Stdp:
-                SlidingDevsq(x.data, n, W, y, [W](double d) { return std::sqrt(d / W); });
-                break;
-            case StatKind::Var:
-                SlidingDevsq(x.data, n, W, y, [W](double d) { return d / (W - 1); });
-                break;
-            case StatKind::Varp:
-                SlidingDevsq(x.data, n, W, y, [W](double d) { return d / W; });
-                break;
-            default:
-                SlidingDevsq(x.data, n, W, y, [](double d) { return d; });
-                break;
-            }
+            SlidingDevsq(x.data, n, W, y, [](double d) { return d; });
         }
         // The bars before the first full window take its value.
         for (int k = 0; k < W; ++k)

@@ -153,6 +153,8 @@ namespace {
 
 // Bars back from i (0 = bar i alone) until the sum of bars i-k..i, added from bar i backward,
 // first exceeds a; i when it never does.
+constexpr int kDirectBars = 16;
+
 int SumBarsScan(const double *x, int i, double a)
 {
     double s = 0;
@@ -192,6 +194,25 @@ bool SumBars(TGS &gs, const std::string &result, const std::string &, const Args
         while (!stack.empty() && P[size_t(stack.back())] >= P[size_t(i)])
             stack.pop_back();
         stack.push_back(i);
+        // Most thresholds are passed within a few bars: those bars are summed as they are.
+        {
+            double s = 0;
+            int k = 0;
+            const int limit = i < kDirectBars ? i : kDirectBars;
+            for (; k <= limit; ++k) {
+                s += x.data[i - k];
+                if (s > a)
+                    break;
+            }
+            if (k <= limit) {
+                y[i] = k;
+                continue;
+            }
+            if (limit == i) {
+                y[i] = i;
+                continue;
+            }
+        }
         const long double top = P[size_t(i) + 1];
         const long double t = top - a;
         // First stack position whose prefix sum is not below t. The answer is usually a few
