@@ -149,7 +149,10 @@ void SlidingDevsq(const double *v, int n, int W, double *y, Finish finish)
             // gets a new anchor, as the squares' roundings then grow next to the result. When
             // a pathological series asks for that on too many bars, at most every W/8 bars.
             const bool withinBudget = anchorWork <= 4 * int64_t(i);
-            if (shift <= 8 * dev || (!withinBudget && sinceAnchor < minGap)) {
+            // Sums that overflowed (a value near the top of the double range passed through)
+            // stay unusable until the window is summed afresh, whatever the budget says.
+            const bool finite = dev - dev == 0;
+            if (finite && (shift <= 8 * dev || (!withinBudget && sinceAnchor < minGap))) {
                 y[i] = finish(dev > 0 ? dev : 0.0);
                 continue;
             }

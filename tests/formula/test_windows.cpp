@@ -110,6 +110,28 @@ TEST(SlidingStatistics, MatchExactTwoPassWithinOnePartInATrillion)
     }
 }
 
+// A value whose square overflows spoils the running sums while it is in the window (those
+// bars read 0, as any non-finite result does); the windows after it are exact again.
+TEST(SlidingStatistics, RecoverOnceAnOverflowingValueLeaves)
+{
+    V x = RandomWalk(4000, 100, 0.1, 5);
+    for (int i = 1000; i < 2500; ++i)
+        x[size_t(i)] = i % 3 ? 1e200 : -1e200;
+    const int N = 101, W = N - 1;
+    Engine e;
+    e.Feed("close", x);
+    ASSERT_TRUE(e.Compile("A:DEVSQ(C,101);"));
+    const V a = e.Series("a");
+    for (int i = W; i < int(x.size()); ++i) {
+        if (i >= 1000 && i < 2499 + W) { // windows holding a huge value
+            EXPECT_EQ(a[size_t(i)], 0.0) << "bar " << i;
+            continue;
+        }
+        const LD dev = ExactDevsq(x, i, W);
+        ASSERT_LE(std::fabs(a[size_t(i)] - dev), 1e-12L * dev) << "bar " << i;
+    }
+}
+
 TEST(SlidingAverages, WmaForecastSlopeMatchPlainSums)
 {
     for (const Shape &shape : Shapes()) {
