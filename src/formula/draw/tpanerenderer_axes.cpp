@@ -47,8 +47,10 @@ void TPaneRenderer::ChooseAxisFormat()
         // to tell the major rows apart, within the same 7 characters.
         int want = std::max(decimals, m_digits);
         const double step = (g.Max - g.Min) / std::max(1, MajorDivisions());
+        // Two significant digits of the row step: an oscillator of a currency pair reads
+        // -0.0012, not -0.001.
         if (step > 0 && step < 1)
-            want = std::max(want, int(std::ceil(-std::log10(step))));
+            want = std::max(want, int(std::ceil(-std::log10(step))) + 1);
         decimals = std::min(7 - len, want);
     }
     g.AxisFormat = "%" + std::to_string(width) + "." + std::to_string(decimals) + "f";
@@ -67,6 +69,10 @@ QString TPaneRenderer::AxisText(double v) const
 {
     char buf[512];
     std::snprintf(buf, sizeof buf, m_geo.AxisFormat.c_str(), v);
+    // A small negative value that rounds to zero is shown as zero, not "-0.000".
+    char *minus = std::strchr(buf, '-');
+    if (minus && !std::strpbrk(buf, "123456789"))
+        *minus = ' ';
     return QString::fromLatin1(buf);
 }
 

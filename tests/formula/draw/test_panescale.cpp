@@ -136,11 +136,11 @@ TEST(PaneScale, CurrencyPricesGetTheProductDigits)
     pane.gs.Display.Digits = 5;
     pane.Render(400, 200, 0, 7);
     EXPECT_EQ(pane.renderer.Geometry().AxisFormat, "%1.5f");
-    // An oscillator around 0.00x needs more than two decimals to tell its rows apart.
+    // An oscillator around 0.00x shows two significant digits of its row step.
     ValuePane osc(Ramp(40, -0.004, 0.004));
     ASSERT_TRUE(osc.Compile("X:C;"));
     osc.Render(400, 200, 0, 7);
-    EXPECT_EQ(osc.renderer.Geometry().AxisFormat, "%1.3f");
+    EXPECT_EQ(osc.renderer.Geometry().AxisFormat, "%1.4f");
 }
 
 TEST(PaneLayout, MarginsColumnsAndRowsOnAFixedRectangle)
