@@ -184,6 +184,8 @@ void TfrmExplorer::CreateChartPanel(TChartPanelFactory &factory)
     s.Resources = m_dm.Resources.get();
     s.TickContainer = m_dm.TickContainer.get();
     s.TradeAllowed = TradeAllowed();
+    s.AppDir = m_dm.AppDir();
+    s.ClientDebug = m_dm.ClientDebug();
     if (factory)
         m_chart = factory(pnChart, s);
     if (!m_chart)
