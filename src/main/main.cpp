@@ -2,9 +2,12 @@
 // "CntConfig.ini" or the options below) or -ZODOR (as the updater starts it); otherwise it ends
 // at once with exit code 0.
 #include "app/appdm.h"
+#include "app/clientconfig.h"
 #include "app/cmdargs.h"
 #include "app/startargs.h"
 #include "app/startgate.h"
+#include "app/sysresources.h"
+#include "core/textcodec.h"
 #include "main/torvapplication.h"
 #include "ui/kit/uikit.h"
 #include "ui/login/tfrmloginx.h"
@@ -120,6 +123,16 @@ int main(int argc, char **argv)
     if (!dm->DistributionLoaded()) {
         // Every server address comes from that file: nothing to log in to.
         InfoBox(nullptr, QStr(dm->StartError()));
+        return 1;
+    }
+    // Settings that cannot work (a garbled "CntConfig.ini", a port out of range) are said as
+    // such, not reported later as a failed connection. A script gets the text on stderr only.
+    if (const std::string bad = dm->Config->ConfigError(); !bad.empty()) {
+        const std::string text =
+            dm->Resources->Res("", "ConfigError", "configuration error: ") + bad;
+        std::fprintf(stderr, "orvanta: %s\n", GbkToUtf8(text).c_str());
+        if (!autoLogin)
+            InfoBox(nullptr, QStr(text));
         return 1;
     }
 

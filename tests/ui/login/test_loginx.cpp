@@ -457,4 +457,23 @@ TEST(OrvantaProgram, StartsOnlyWithItsSwitch)
     EXPECT_TRUE(bad.readAllStandardError().contains("unknown option --password"));
 }
 
+TEST(OrvantaProgram, AGarbledConfigurationIsSaidAsSuchBeforeAnyLogin)
+{
+    const QString exe = e2e::BinDir() + "/orvanta";
+    e2e::Installation inst;
+    WriteFile(QDir(inst.Dir()).filePath("CntConfig.ini"),
+              "[Client]\r\nDebug=1\r\nthis line is no setting\r\n");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(exe, {"-DEBUG", "--dir", inst.Dir(), "--user", "DEMO1", "--password-stdin"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    p.write("demo123\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("configuration error"));
+}
+
 #include "test_loginx.moc"
