@@ -152,6 +152,10 @@ public:
     void ClearDrawings();
     void ShowObjectList();
 
+    // Re-reads the visible texts from the language table: the pop-up menu is built anew and
+    // the tab bar and info board repaint.
+    void Retranslate();
+
     // --- painting ---
     void Render();
     const QImage &Offscreen() const { return m_offscreen; }

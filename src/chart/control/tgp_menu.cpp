@@ -102,6 +102,20 @@ void TGP::BuildMenu()
     });
 }
 
+void TGP::Retranslate()
+{
+    // The menu's captions are taken when it is built; a new one reads the current language.
+    if (m_menu)
+        m_menu->deleteLater();
+    m_menu = nullptr;
+    m_actCandle = m_actAmerica = nullptr;
+    m_menuBuilt = false;
+    BuildMenu();
+    BuildIndicatorMenus();
+    Render();
+    update();
+}
+
 void TGP::BuildIndicatorMenus()
 {
     if (m_menuBuilt || !m_catalogue || m_groupMenus.size() != 6)

@@ -172,6 +172,16 @@ void TKvChartXMng::SetPeriod(int minutes)
     emit ActiveChartChanged();
 }
 
+void TKvChartXMng::Retranslate()
+{
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        TfrmStockChart *frame = Sheet(i)->Frame();
+        frame->Chart->Retranslate();
+        if (!frame->Symbol.empty())
+            m_tabs->setTabText(i, frame->TabCaption());
+    }
+}
+
 void TKvChartXMng::NewTick(const TTickRecord &tick)
 {
     for (int i = 0; i < m_tabs->count(); ++i)

@@ -43,6 +43,9 @@ public:
     void SetBarStyle(int style) override;
     void ShowIndicatorOptions() override { ShowIndicatorsCfg(); }
     void SetPeriod(int minutes) override;
+    // Every chart re-reads its texts (pop-up menu, tab bar, info board) and the tab captions
+    // are set again; dialogs read the table when they open.
+    void Retranslate() override;
 
     // --- the manager's own operations ---
     // A tab with no symbol (period 30); ignored when five tabs exist.

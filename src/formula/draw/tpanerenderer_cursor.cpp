@@ -34,7 +34,11 @@ std::string Upper(std::string s)
 int TPaneRenderer::HeaderBar(TGS &gs, int cursorMode, int cursorArg) const
 {
     const TPaneGeometry &g = m_geo;
-    if (gs.Display.ShowCursor && cursorMode != -2 && cursorArg >= g.LeftMargin) {
+    // The keyboard cursor names its bar; the header follows it as it follows the cross-hair.
+    if (cursorMode == -2) {
+        if (cursorArg >= g.LeftBar && cursorArg < g.EndBar)
+            return cursorArg;
+    } else if (gs.Display.ShowCursor && cursorArg >= g.LeftMargin) {
         const int bar = g.BarAt(cursorArg, gs.FsMode);
         if (bar >= g.LeftBar && bar < g.EndBar)
             return bar;

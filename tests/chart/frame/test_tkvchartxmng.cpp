@@ -1,4 +1,6 @@
+#include "app/sysresources.h"
 #include "chart/control/chartfixture.h"
+#include "chart/control/charttext.h"
 #include "chart/control/tgp.h"
 #include "chart/data/chartindtemplate.h"
 #include "chart/frame/chartpanelfactory.h"
@@ -7,8 +9,10 @@
 #include "chart/frame/tkvcharttabsheet.h"
 #include "chart/frame/tkvchartxmng.h"
 #include "model/tickrecord.h"
+#include "ui/kit/uikit.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -253,4 +257,68 @@ TEST_F(ChartTabs, TwoTabsWithMaAndMacdRenderTheActiveChart)
     const QString shots = qEnvironmentVariable("ORV_CHART_SHOTS");
     if (!shots.isEmpty())
         shot.save(QDir(shots).filePath("chart-tabs.png"));
+}
+
+TEST_F(ChartTabs, RetranslateRereadsTheMenuTextsOfEveryChart)
+{
+    TSYSResources table;
+    table.SetRes("", GbkLit("删除指标"), true, "Remove indicator");
+    table.SetRes("", GbkLit("趋向类指标"), true, "Trend");
+    setup.Resources = &table;
+    panel.reset(static_cast<TKvChartXMng *>(CreateChartPanel(nullptr, setup)));
+    // The table outlives the panel, and no later test sees it.
+    struct Detach
+    {
+        std::unique_ptr<TKvChartXMng> &panel;
+        ~Detach()
+        {
+            panel.reset();
+            SetChartResources(nullptr);
+        }
+    } detach{panel};
+    panel->resize(900, 500);
+    panel->show();
+    Open("EURUSD", 30);
+    Open("GBPUSD", 60);
+    WaitLoaded(panel->ActiveFrame());
+
+    auto texts = [](TGP *chart) {
+        QStringList out;
+        for (QAction *a : chart->PopupMenu()->actions()) {
+            if (!a->isSeparator())
+                out << a->text();
+            if (a->menu() && a->text() == "Trend-2")
+                out << QString::number(a->menu()->actions().size());
+        }
+        return out;
+    };
+    TGP *first = panel->Sheet(0)->Frame()->Chart;
+    ASSERT_EQ(texts(first).front(), "Remove indicator");
+    const int entries = [&] {
+        for (QAction *a : first->PopupMenu()->actions())
+            if (a->menu() && a->text() == "Trend")
+                return int(a->menu()->actions().size());
+        return -1;
+    }();
+    ASSERT_GT(entries, 0);
+
+    table.SetRes("", GbkLit("删除指标"), true, "Remove indicator-2");
+    table.SetRes("", GbkLit("趋向类指标"), true, "Trend-2");
+    panel->Retranslate();
+    for (int i = 0; i < 2; ++i) {
+        const QStringList now = texts(panel->Sheet(i)->Frame()->Chart);
+        EXPECT_EQ(now.front(), "Remove indicator-2") << i;
+        // The group submenu has its new caption and still every indicator of the group.
+        EXPECT_TRUE(now.contains("Trend-2")) << i;
+        EXPECT_EQ(now.at(now.indexOf("Trend-2") + 1), QString::number(entries)) << i;
+    }
+    EXPECT_EQ(panel->Tabs()->tabText(0), QString("Name EURUSD,M30"));
+    EXPECT_EQ(panel->Tabs()->tabText(1), QString("Name GBPUSD,H1"));
+
+    // The new menu's entries act on their chart.
+    TGP *active = panel->ActiveFrame()->Chart;
+    for (QAction *a : active->PopupMenu()->actions())
+        if (a->text() == QString::fromUtf8("美国线"))
+            a->trigger();
+    EXPECT_EQ(active->Engine(0).Display.KStyle, TKStyple::ksAmericia);
 }

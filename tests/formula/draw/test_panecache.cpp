@@ -71,6 +71,34 @@ TEST(PaneCache, CursorMovesTicksAndScrollsPaintLikeAFreshPane)
     EXPECT_EQ(pane.Render(640, 360, 20, 3, -1, -1), Fresh(pane, 20, 3, -1, -1));
 }
 
+// The header strip above the plot, left of column x.
+QImage HeaderStrip(const QImage &img, const TPaneGeometry &g, int x)
+{
+    return img.copy(0, 0, x, g.Top);
+}
+
+TEST(PaneCache, KeyboardCursorHeaderShowsTheCursorBar)
+{
+    CachedPane pane;
+    const QImage last = pane.Render(640, 360, 40, 7);
+    const TPaneGeometry g = pane.renderer.Geometry();
+    const int x = g.LineX(70);
+    ASSERT_GT(g.Top, 4);
+    // The cross-hair over bar 70 with its line below the plot top: the header for bar 70.
+    const QImage cross = pane.Render(640, 360, 40, 7, g.Top + 30, x);
+    ASSERT_EQ(pane.gs.Result.CursorBar, 70);
+    ASSERT_NE(HeaderStrip(cross, g, x - 2), HeaderStrip(last, g, x - 2));
+
+    const QImage keyed = pane.Render(640, 360, 40, 7, -2, 70);
+    EXPECT_EQ(pane.gs.Result.CursorBar, 70);
+    EXPECT_EQ(HeaderStrip(keyed, g, x - 2), HeaderStrip(cross, g, x - 2));
+    EXPECT_EQ(keyed, Fresh(pane, 40, 7, -2, 70));
+
+    // A keyboard cursor on a bar scrolled out of view: the header shows the last bar.
+    const QImage hidden = pane.Render(640, 360, 40, 7, -2, 10);
+    EXPECT_EQ(HeaderStrip(hidden, g, x - 2), HeaderStrip(last, g, x - 2));
+}
+
 TEST(PaneCache, InvalidateRedrawsAfterAChangeTheKeyCannotSee)
 {
     CachedPane pane;
