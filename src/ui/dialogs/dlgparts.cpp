@@ -1,13 +1,23 @@
 #include "ui/dialogs/dlgparts.h"
 
+#include "model/products.h"
+#include "net/clienttrading.h"
+#include "ui/dialogs/basedlgex.h"
 #include "ui/kit/uikit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace orv {
 
@@ -77,6 +87,125 @@ void SetPriceSpin(QDoubleSpinBox *spin, int decimals, double step, double minimu
     spin->setSingleStep(step);
     spin->setMinimum(minimum);
     spin->setValue(value);
+}
+
+void AddStopLimitRow(QGridLayout *grid, int row, QWidget *check, QWidget *field, QWidget *hint,
+                     int hintSpan)
+{
+    grid->addWidget(check, row, 0);
+    grid->addWidget(field, row, 1);
+    grid->addWidget(hint, row, 2, 1, hintSpan);
+}
+
+QTabWidget *BuildOrderFrame(TfrmBaseDlgEx *dlg, const char *barName, QLabel *&productName,
+                            const char *const *pageNames, const char *const *pageCaptions,
+                            int pageCount)
+{
+    auto *top = new QFrame(dlg);
+    if (barName)
+        top->setObjectName(QString::fromLatin1(barName));
+    top->setAutoFillBackground(true);
+    QPalette tp = top->palette();
+    tp.setColor(QPalette::Window, BgrColor(0xF0E6DC));
+    top->setPalette(tp);
+    auto *icon = new QLabel(top);
+    icon->setPixmap(dlg->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
+    productName = ValueLabel(top, "lbProductName");
+    productName->setFont(UiFont(QStringLiteral("Tahoma"), 11, true));
+    auto *topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(8, 4, 8, 4);
+    topRow->addWidget(icon);
+    topRow->addWidget(productName, 1);
+
+    auto *pages = new QTabWidget(dlg);
+    pages->setObjectName(QStringLiteral("pcMain"));
+    for (int i = 0; i < pageCount; ++i) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(pageNames[i]));
+        pages->addTab(page, dlg->FormText(pageNames[i], pageCaptions[i]));
+    }
+    auto *box = new QVBoxLayout(dlg);
+    box->setContentsMargins(0, 0, 0, 6);
+    box->addWidget(top);
+    box->addWidget(pages, 1);
+    return pages;
+}
+
+void BuildWaitPage(QWidget *page, QLabel *&title, QLabel *&text, QPushButton *&cancel)
+{
+    title = NamedLabel(page, "lbWaitTitle", "请等待,订单正在处理...");
+    title->setFont(UiFont(QStringLiteral("Tahoma"), 10, true));
+    text = NamedLabel(page, "lbWaitText", "请等待系统回应,可能需要等一会");
+    text->setWordWrap(true);
+    cancel = NamedButton(page, "btnCancelWait", "取消操作");
+    auto *v = new QVBoxLayout(page);
+    v->addStretch();
+    // Full width, so that a longer text wraps instead of being cut.
+    title->setAlignment(Qt::AlignCenter);
+    text->setAlignment(Qt::AlignCenter);
+    v->addWidget(title);
+    v->addWidget(text);
+    v->addStretch();
+    v->addWidget(cancel, 0, Qt::AlignHCenter);
+}
+
+void BuildMessagePage(QWidget *page, const char *textName, const char *buttonName, QLabel *&text,
+                      QPushButton *&button)
+{
+    text = ValueLabel(page, textName);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    button = NamedButton(page, buttonName, "确定");
+    auto *v = new QVBoxLayout(page);
+    v->addStretch();
+    v->addWidget(text);
+    v->addStretch();
+    v->addWidget(button, 0, Qt::AlignHCenter);
+}
+
+void ShowWaitTexts(const TfrmBaseDlgEx &dlg, QLabel *title, QLabel *text)
+{
+    title->setText(dlg.FormText("lbWaitTitle", "请等待,订单正在处理..."));
+    text->setText(dlg.FormText("lbWaitText", "请等待系统回应,可能需要等一会"));
+}
+
+void ShowOutcomeUnknown(const TfrmBaseDlgEx &dlg, QLabel *title, QLabel *text)
+{
+    title->setText(dlg.FormText("OutcomeUnknown", "连接中断,订单结果未知"));
+    text->setText(dlg.FormText("OutcomeUnknownText",
+                               "服务器可能已经执行了这个订单。重新连接并登录后,"
+                               "这里将显示服务器上的订单。"));
+}
+
+QString RefreshFailedText(const TfrmBaseDlgEx &dlg)
+{
+    return dlg.FormText("OutcomeRefreshFailed", "已重新连接,但无法读取账户的订单。"
+                                                "请在持仓和委托列表中查看这个订单。");
+}
+
+bool ConfirmCloseWhileWaiting(TfrmBaseDlgEx *dlg)
+{
+    return ConfirmBox(dlg, dlg->FormText("CancelWaitQuestion",
+                                         "无法取消您的操作,系统已经接受你的请求,\n关闭这个窗口,"
+                                         "并不会影响订单的执行"));
+}
+
+TProductItem *ProductOf(const TProducts &products, const std::string &symbol)
+{
+    TProductItem *p = nullptr;
+    if (symbol.empty() || !products.FindProduct(symbol, p))
+        return nullptr;
+    return p;
+}
+
+bool RequestUnderWaitCursor(TClientTrading &trading, const std::function<bool()> &request,
+                            int &code)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = request();
+    code = trading.LastCode();
+    QApplication::restoreOverrideCursor();
+    return ok;
 }
 
 } // namespace orv

@@ -5,15 +5,25 @@
 
 #include <QString>
 
+#include <functional>
+#include <string>
+
 class QCheckBox;
 class QDoubleSpinBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 class QWidget;
 
 namespace orv {
+
+class TClientTrading;
+class TfrmBaseDlgEx;
+class TProductItem;
+class TProducts;
 
 QLabel *NamedLabel(QWidget *parent, const char *name, const char *utf8Caption);
 // A label filled at run time (never translated).
@@ -25,5 +35,38 @@ QLineEdit *ReadOnlyEdit(QWidget *parent, const char *name);
 // A price or distance field: `decimals` decimals, no upper limit worth the name.
 QDoubleSpinBox *PriceSpin(QWidget *parent, const char *name);
 void SetPriceSpin(QDoubleSpinBox *spin, int decimals, double step, double minimum, double value);
+
+// A stop or limit row: its check box (or label), the field and the hint beside it.
+void AddStopLimitRow(QGridLayout *grid, int row, QWidget *check, QWidget *field, QWidget *hint,
+                     int hintSpan);
+
+// The frame of the order dialogs: a band with an icon and the product's name over the tab
+// pages, one page per name (captions from the form's section of the language table). The band
+// gets `barName` as its object name when one is given.
+QTabWidget *BuildOrderFrame(TfrmBaseDlgEx *dlg, const char *barName, QLabel *&productName,
+                            const char *const *pageNames, const char *const *pageCaptions,
+                            int pageCount);
+
+// The page that waits for the server's trade result: title, text and "取消操作".
+void BuildWaitPage(QWidget *page, QLabel *&title, QLabel *&text, QPushButton *&cancel);
+// A page with one centred message and a "确定" button under it.
+void BuildMessagePage(QWidget *page, const char *textName, const char *buttonName, QLabel *&text,
+                      QPushButton *&button);
+
+// The waiting page's texts: the usual ones, and the ones for a link lost before the result.
+void ShowWaitTexts(const TfrmBaseDlgEx &dlg, QLabel *title, QLabel *text);
+void ShowOutcomeUnknown(const TfrmBaseDlgEx &dlg, QLabel *title, QLabel *text);
+// The text for a reconnect whose reload of the account's orders failed.
+QString RefreshFailedText(const TfrmBaseDlgEx &dlg);
+// Asks whether to close the window while an order waits (the order goes on regardless).
+bool ConfirmCloseWhileWaiting(TfrmBaseDlgEx *dlg);
+
+// The product of `symbol`, or null when the list does not hold it (or the symbol is empty).
+TProductItem *ProductOf(const TProducts &products, const std::string &symbol);
+
+// A blocking request to the server under the wait cursor; `code` receives the trading
+// service's last result code.
+bool RequestUnderWaitCursor(TClientTrading &trading, const std::function<bool()> &request,
+                            int &code);
 
 } // namespace orv

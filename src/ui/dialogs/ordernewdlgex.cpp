@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -66,38 +65,12 @@ TfrmOrderNewDlgEx::TfrmOrderNewDlgEx(TAppDM &dm, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("订单"));
     setModal(true);
-    auto *top = new QFrame(this);
-    top->setObjectName(QStringLiteral("pnlTop"));
-    top->setAutoFillBackground(true);
-    QPalette tp = top->palette();
-    tp.setColor(QPalette::Window, BgrColor(0xF0E6DC));
-    top->setPalette(tp);
-    auto *icon = new QLabel(top);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
-    m_ui.productName = ValueLabel(top, "lbProductName");
-    m_ui.productName->setFont(UiFont(QStringLiteral("Tahoma"), 11, true));
-    auto *topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(8, 4, 8, 4);
-    topRow->addWidget(icon);
-    topRow->addWidget(m_ui.productName, 1);
-
-    m_ui.pages = new QTabWidget(this);
-    m_ui.pages->setObjectName(QStringLiteral("pcMain"));
     const char *tabNames[] = {"tsMarket", "tsEntry", "tsWait", "tsFail", "tsOk"};
     const char *tabCaptions[] = {"市价开仓", "委托开仓", "等待", "失败", "确定"};
-    for (int i = 0; i < 5; ++i) {
-        auto *page = new QWidget;
-        page->setObjectName(QString::fromLatin1(tabNames[i]));
-        m_ui.pages->addTab(page, FormText(tabNames[i], tabCaptions[i]));
-    }
+    m_ui.pages = BuildOrderFrame(this, "pnlTop", m_ui.productName, tabNames, tabCaptions, 5);
     BuildMarketPage(m_ui.pages->widget(pgMarket));
     BuildEntryPage(m_ui.pages->widget(pgEntry));
     BuildStatusPages();
-
-    auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 6);
-    box->addWidget(top);
-    box->addWidget(m_ui.pages, 1);
 
     m_watch->OnLost = [this] { LinkLost(); };
     m_watch->OnRestored = [this](bool ok) { LinkRestored(ok); };
@@ -142,22 +115,18 @@ void TfrmOrderNewDlgEx::BuildMarketPage(QWidget *page)
     m_ui.account = ValueLabel(page, "lbAccount");
     m_ui.sellPanel = new TPricePanel(page);
     m_ui.sellPanel->setObjectName(QStringLiteral("pnlSell"));
-    m_ui.sellPanel->SetColours(QColor(0xFF, 0x0B, 0x00), QColor(0xCB, 0x21, 0x4E));
+    m_ui.sellPanel->SetSideColours(false);
     m_ui.buyPanel = new TPricePanel(page);
     m_ui.buyPanel->setObjectName(QStringLiteral("pnlBuy"));
-    m_ui.buyPanel->SetColours(QColor(0x4A, 0xB9, 0x02), QColor(0xBD, 0x94, 0x03));
+    m_ui.buyPanel->SetSideColours(true);
 
     auto *grid = new QGridLayout;
     grid->addWidget(BuddyLabel(page, "lbQty", "数量：", m_ui.qty), 0, 0);
     grid->addWidget(m_ui.qty, 0, 1);
     grid->addWidget(NamedLabel(page, "lbAmount", "合约数："), 0, 2);
     grid->addWidget(m_ui.amount, 0, 3);
-    grid->addWidget(m_ui.stopCheck, 1, 0);
-    grid->addWidget(m_ui.stop, 1, 1);
-    grid->addWidget(m_ui.stopHint, 1, 2, 1, 2);
-    grid->addWidget(m_ui.limitCheck, 2, 0);
-    grid->addWidget(m_ui.limit, 2, 1);
-    grid->addWidget(m_ui.limitHint, 2, 2, 1, 2);
+    AddStopLimitRow(grid, 1, m_ui.stopCheck, m_ui.stop, m_ui.stopHint, 2);
+    AddStopLimitRow(grid, 2, m_ui.limitCheck, m_ui.limit, m_ui.limitHint, 2);
     grid->addWidget(NamedLabel(page, "lbMargin", "要求已付预付款:"), 3, 0, 1, 2);
     grid->addWidget(m_ui.margin, 3, 2, 1, 2);
     grid->addWidget(NamedLabel(page, "lbAccountCap", "账号:"), 4, 0);
@@ -225,12 +194,8 @@ void TfrmOrderNewDlgEx::BuildEntryPage(QWidget *page)
     grid->addWidget(m_ui.entryQty, r, 1);
     grid->addWidget(NamedLabel(page, "lbEntryAmount", "交易量："), r, 2);
     grid->addWidget(m_ui.entryAmount, r++, 3);
-    grid->addWidget(m_ui.entryStopCheck, r, 0);
-    grid->addWidget(m_ui.entryStop, r, 1);
-    grid->addWidget(m_ui.entryStopHint, r++, 2, 1, 2);
-    grid->addWidget(m_ui.entryLimitCheck, r, 0);
-    grid->addWidget(m_ui.entryLimit, r, 1);
-    grid->addWidget(m_ui.entryLimitHint, r++, 2, 1, 2);
+    AddStopLimitRow(grid, r++, m_ui.entryStopCheck, m_ui.entryStop, m_ui.entryStopHint, 2);
+    AddStopLimitRow(grid, r++, m_ui.entryLimitCheck, m_ui.entryLimit, m_ui.entryLimitHint, 2);
     grid->addWidget(NamedLabel(page, "lbEntryAccountCap", "账号:"), r, 0);
     grid->addWidget(m_ui.entryAccount, r++, 1, 1, 3);
     auto *buttons = new QHBoxLayout;
@@ -263,54 +228,18 @@ void TfrmOrderNewDlgEx::BuildEntryPage(QWidget *page)
 
 void TfrmOrderNewDlgEx::BuildStatusPages()
 {
-    QWidget *wait = m_ui.pages->widget(pgWait);
-    m_ui.waitTitle = NamedLabel(wait, "lbWaitTitle", "请等待,订单正在处理...");
-    m_ui.waitTitle->setFont(UiFont(QStringLiteral("Tahoma"), 10, true));
-    m_ui.waitText = NamedLabel(wait, "lbWaitText", "请等待系统回应,可能需要等一会");
-    m_ui.waitText->setWordWrap(true);
-    m_ui.cancelWait = NamedButton(wait, "btnCancelWait", "取消操作");
-    auto *wv = new QVBoxLayout(wait);
-    wv->addStretch();
-    // Full width, so that a longer text wraps instead of being cut.
-    m_ui.waitTitle->setAlignment(Qt::AlignCenter);
-    m_ui.waitText->setAlignment(Qt::AlignCenter);
-    wv->addWidget(m_ui.waitTitle);
-    wv->addWidget(m_ui.waitText);
-    wv->addStretch();
-    wv->addWidget(m_ui.cancelWait, 0, Qt::AlignHCenter);
+    BuildWaitPage(m_ui.pages->widget(pgWait), m_ui.waitTitle, m_ui.waitText, m_ui.cancelWait);
     connect(m_ui.cancelWait, &QPushButton::clicked, this, &TfrmOrderNewDlgEx::CancelWaiting);
-
-    QWidget *fail = m_ui.pages->widget(pgFail);
-    m_ui.failText = ValueLabel(fail, "lbFailText");
-    m_ui.failText->setWordWrap(true);
-    m_ui.failText->setAlignment(Qt::AlignCenter);
-    m_ui.failOk = NamedButton(fail, "btnFailOk", "确定");
-    auto *fv = new QVBoxLayout(fail);
-    fv->addStretch();
-    fv->addWidget(m_ui.failText);
-    fv->addStretch();
-    fv->addWidget(m_ui.failOk, 0, Qt::AlignHCenter);
+    BuildMessagePage(m_ui.pages->widget(pgFail), "lbFailText", "btnFailOk", m_ui.failText,
+                     m_ui.failOk);
     connect(m_ui.failOk, &QPushButton::clicked, this, &TfrmOrderNewDlgEx::FailOk);
-
-    QWidget *ok = m_ui.pages->widget(pgOk);
-    m_ui.okText = ValueLabel(ok, "lbOkText");
-    m_ui.okText->setWordWrap(true);
-    m_ui.okText->setAlignment(Qt::AlignCenter);
-    m_ui.okOk = NamedButton(ok, "btnOk", "确定");
-    auto *ov = new QVBoxLayout(ok);
-    ov->addStretch();
-    ov->addWidget(m_ui.okText);
-    ov->addStretch();
-    ov->addWidget(m_ui.okOk, 0, Qt::AlignHCenter);
+    BuildMessagePage(m_ui.pages->widget(pgOk), "lbOkText", "btnOk", m_ui.okText, m_ui.okOk);
     connect(m_ui.okOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TProductItem *TfrmOrderNewDlgEx::Product() const
 {
-    TProductItem *p = nullptr;
-    if (m_symbol.empty() || !Products().FindProduct(m_symbol, p))
-        return nullptr;
-    return p;
+    return ProductOf(Products(), m_symbol);
 }
 
 double TfrmOrderNewDlgEx::Point() const
@@ -513,40 +442,15 @@ bool TfrmOrderNewDlgEx::MarkFailure(const std::string &field, bool entry)
 
 void TfrmOrderNewDlgEx::SubmitMarket(bool isBuy)
 {
-    ResetMarks();
-    const TProductItem *p = Product();
-    if (!p || p->State != 1) {
-        InfoBox(this, Text("ProductNotTradable", "该交易品种不存在或已停止交易."));
-        return;
-    }
-    double lots = 0;
-    if (!ChosenLots(m_ui.qty, lots)) {
-        MarkFailure("qty", false);
-        return;
-    }
-    // The distances of the page become prices around the side's own price.
-    const double open = isBuy ? p->Ask : p->Bid;
-    const double dir = isBuy ? -1 : 1; // a stop lies against the position
-    const double stop = m_ui.stopCheck->isChecked()
-                            ? RoundToDecimals(open + dir * m_ui.stop->value(), p->Digit)
-                            : 0;
-    const double limit = m_ui.limitCheck->isChecked()
-                             ? RoundToDecimals(open - dir * m_ui.limit->value(), p->Digit)
-                             : 0;
-    std::string error;
-    if (!BuildNewOrder(*p, Customer(), isBuy, lots, false, 0, stop, limit, m_order, error)) {
-        MarkFailure("qty", false);
-        return;
-    }
-    TPriceRuleFailure failure;
-    if (!CheckNewOrder(*p, m_order, failure)) {
-        MarkFailure(failure.field, false);
-        return;
-    }
-    Send();
+    SubmitOrder(false, isBuy);
 }
 
 void TfrmOrderNewDlgEx::SubmitEntry()
+{
+    SubmitOrder(true, m_ui.buy->isChecked());
+}
+
+void TfrmOrderNewDlgEx::SubmitOrder(bool entry, bool isBuy)
 {
     ResetMarks();
     const TProductItem *p = Product();
@@ -554,28 +458,31 @@ void TfrmOrderNewDlgEx::SubmitEntry()
         InfoBox(this, Text("ProductNotTradable", "该交易品种不存在或已停止交易."));
         return;
     }
-    const bool isBuy = m_ui.buy->isChecked();
     double lots = 0;
-    if (!ChosenLots(m_ui.entryQty, lots)) {
-        MarkFailure("qty", true);
+    if (!ChosenLots(entry ? m_ui.entryQty : m_ui.qty, lots)) {
+        MarkFailure("qty", entry);
         return;
     }
-    const double entry = m_ui.price->value();
-    const double dir = isBuy ? -1 : 1;
-    const double stop = m_ui.entryStopCheck->isChecked()
-                            ? RoundToDecimals(entry + dir * m_ui.entryStop->value(), p->Digit)
-                            : 0;
-    const double limit = m_ui.entryLimitCheck->isChecked()
-                             ? RoundToDecimals(entry - dir * m_ui.entryLimit->value(), p->Digit)
-                             : 0;
+    // The distances of the page become prices around the entry price or the side's own price.
+    const double base = entry ? m_ui.price->value() : (isBuy ? p->Ask : p->Bid);
+    const double dir = isBuy ? -1 : 1; // a stop lies against the position
+    const QCheckBox *stopCheck = entry ? m_ui.entryStopCheck : m_ui.stopCheck;
+    const QCheckBox *limitCheck = entry ? m_ui.entryLimitCheck : m_ui.limitCheck;
+    const QDoubleSpinBox *stopField = entry ? m_ui.entryStop : m_ui.stop;
+    const QDoubleSpinBox *limitField = entry ? m_ui.entryLimit : m_ui.limit;
+    const double stop =
+        stopCheck->isChecked() ? RoundToDecimals(base + dir * stopField->value(), p->Digit) : 0;
+    const double limit =
+        limitCheck->isChecked() ? RoundToDecimals(base - dir * limitField->value(), p->Digit) : 0;
     std::string error;
-    if (!BuildNewOrder(*p, Customer(), isBuy, lots, true, entry, stop, limit, m_order, error)) {
-        MarkFailure("qty", true);
+    if (!BuildNewOrder(*p, Customer(), isBuy, lots, entry, entry ? base : 0, stop, limit, m_order,
+                       error)) {
+        MarkFailure("qty", entry);
         return;
     }
     TPriceRuleFailure failure;
     if (!CheckNewOrder(*p, m_order, failure)) {
-        MarkFailure(failure.field, true);
+        MarkFailure(failure.field, entry);
         return;
     }
     Send();
@@ -599,8 +506,7 @@ void TfrmOrderNewDlgEx::Send()
         return;
     }
     m_waiting = true;
-    m_ui.waitTitle->setText(FormText("lbWaitTitle", "请等待,订单正在处理..."));
-    m_ui.waitText->setText(FormText("lbWaitText", "请等待系统回应,可能需要等一会"));
+    ShowWaitTexts(*this, m_ui.waitTitle, m_ui.waitText);
     ShowPage(pgWait);
 }
 
@@ -637,9 +543,7 @@ void TfrmOrderNewDlgEx::DoOrderResult(const TTradeResult &result)
 
 void TfrmOrderNewDlgEx::CancelWaiting()
 {
-    if (ConfirmBox(this, FormText("CancelWaitQuestion",
-                                  "无法取消您的操作,系统已经接受你的请求,\n关闭这个窗口,"
-                                  "并不会影响订单的执行")))
+    if (ConfirmCloseWhileWaiting(this))
         done(QDialog::Rejected);
 }
 
@@ -652,10 +556,7 @@ void TfrmOrderNewDlgEx::LinkLost()
 {
     if (!m_waiting)
         return;
-    m_ui.waitTitle->setText(FormText("OutcomeUnknown", "连接中断,订单结果未知"));
-    m_ui.waitText->setText(FormText("OutcomeUnknownText",
-                                    "服务器可能已经执行了这个订单。重新连接并登录后,"
-                                    "这里将显示服务器上的订单。"));
+    ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText);
 }
 
 void TfrmOrderNewDlgEx::LinkRestored(bool refreshed)
@@ -663,9 +564,7 @@ void TfrmOrderNewDlgEx::LinkRestored(bool refreshed)
     if (!m_waiting)
         return;
     if (!refreshed) {
-        m_ui.waitText->setText(FormText("OutcomeRefreshFailed",
-                                        "已重新连接,但无法读取账户的订单。"
-                                        "请在持仓和委托列表中查看这个订单。"));
+        m_ui.waitText->setText(RefreshFailedText(*this));
         return;
     }
     // The order is the one bill the account did not hold before, of this symbol, side and

@@ -108,6 +108,8 @@ private:
     void KindChanged();
     void ResetMarks();
     bool MarkFailure(const std::string &field, bool entry);
+    // The order of the market page (entry false) or of the entry page, checked and sent.
+    void SubmitOrder(bool entry, bool isBuy);
     void Send();
     void CancelWaiting();
     void FailOk();

@@ -17,7 +17,6 @@
 #include "ui/dialogs/qtychoicelist.h"
 #include "ui/kit/uikit.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -26,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -59,36 +57,12 @@ TfrmOrderSellDlgEx::TfrmOrderSellDlgEx(TAppDM &dm, QWidget *parent)
       m_watch(std::make_unique<TLostReplyWatch>(dm))
 {
     setModal(true);
-    auto *top = new QFrame(this);
-    top->setAutoFillBackground(true);
-    QPalette tp = top->palette();
-    tp.setColor(QPalette::Window, BgrColor(0xF0E6DC));
-    top->setPalette(tp);
-    auto *icon = new QLabel(top);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
-    m_ui.productName = ValueLabel(top, "lbProductName");
-    m_ui.productName->setFont(UiFont(QStringLiteral("Tahoma"), 11, true));
-    auto *topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(8, 4, 8, 4);
-    topRow->addWidget(icon);
-    topRow->addWidget(m_ui.productName, 1);
-
-    m_ui.pages = new QTabWidget(this);
-    m_ui.pages->setObjectName(QStringLiteral("pcMain"));
     const char *names[] = {"tsModify", "tsClose", "tsWait", "tsOk", "tsError"};
     const char *captions[] = {"委托平仓", "市价平仓", "等待", "确定", "错误"};
-    for (int i = 0; i < 5; ++i) {
-        auto *page = new QWidget;
-        page->setObjectName(QString::fromLatin1(names[i]));
-        m_ui.pages->addTab(page, FormText(names[i], captions[i]));
-    }
+    m_ui.pages = BuildOrderFrame(this, nullptr, m_ui.productName, names, captions, 5);
     BuildModifyPage(m_ui.pages->widget(pgModify));
     BuildClosePage(m_ui.pages->widget(pgClose));
     BuildStatusPages();
-    auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 6);
-    box->addWidget(top);
-    box->addWidget(m_ui.pages, 1);
 
     m_watch->OnLost = [this] { LinkLost(); };
     m_watch->OnRestored = [this](bool ok) { LinkRestored(ok); };
@@ -130,12 +104,8 @@ void TfrmOrderSellDlgEx::BuildModifyPage(QWidget *page)
     g->addWidget(m_ui.openPrice, r++, 1);
     g->addWidget(Caption(page, "lbCurrent", "当前价格"), r, 0);
     g->addWidget(m_ui.current, r++, 1);
-    g->addWidget(m_ui.stopCheck, r, 0);
-    g->addWidget(m_ui.stop, r, 1);
-    g->addWidget(m_ui.stopHint, r++, 2);
-    g->addWidget(m_ui.limitCheck, r, 0);
-    g->addWidget(m_ui.limit, r, 1);
-    g->addWidget(m_ui.limitHint, r++, 2);
+    AddStopLimitRow(g, r++, m_ui.stopCheck, m_ui.stop, m_ui.stopHint, 1);
+    AddStopLimitRow(g, r++, m_ui.limitCheck, m_ui.limit, m_ui.limitHint, 1);
     g->addWidget(Caption(page, "lbAccountCap", "账号:"), r, 0);
     g->addWidget(m_ui.account, r++, 1);
     auto *buttons = new QHBoxLayout;
@@ -197,45 +167,12 @@ void TfrmOrderSellDlgEx::BuildClosePage(QWidget *page)
 
 void TfrmOrderSellDlgEx::BuildStatusPages()
 {
-    QWidget *wait = m_ui.pages->widget(pgWait);
-    m_ui.waitTitle = NamedLabel(wait, "lbWaitTitle", "请等待,订单正在处理...");
-    m_ui.waitTitle->setFont(UiFont(QStringLiteral("Tahoma"), 10, true));
-    m_ui.waitText = NamedLabel(wait, "lbWaitText", "请等待系统回应,可能需要等一会");
-    m_ui.waitText->setWordWrap(true);
-    m_ui.cancelWait = NamedButton(wait, "btnCancelWait", "取消操作");
-    auto *wv = new QVBoxLayout(wait);
-    wv->addStretch();
-    // Full width, so that a longer text wraps instead of being cut.
-    m_ui.waitTitle->setAlignment(Qt::AlignCenter);
-    m_ui.waitText->setAlignment(Qt::AlignCenter);
-    wv->addWidget(m_ui.waitTitle);
-    wv->addWidget(m_ui.waitText);
-    wv->addStretch();
-    wv->addWidget(m_ui.cancelWait, 0, Qt::AlignHCenter);
+    BuildWaitPage(m_ui.pages->widget(pgWait), m_ui.waitTitle, m_ui.waitText, m_ui.cancelWait);
     connect(m_ui.cancelWait, &QPushButton::clicked, this, &TfrmOrderSellDlgEx::CancelWaiting);
-
-    QWidget *ok = m_ui.pages->widget(pgOk);
-    m_ui.okText = ValueLabel(ok, "lbOkText");
-    m_ui.okText->setWordWrap(true);
-    m_ui.okText->setAlignment(Qt::AlignCenter);
-    m_ui.okOk = NamedButton(ok, "btnOk", "确定");
-    auto *ov = new QVBoxLayout(ok);
-    ov->addStretch();
-    ov->addWidget(m_ui.okText);
-    ov->addStretch();
-    ov->addWidget(m_ui.okOk, 0, Qt::AlignHCenter);
+    BuildMessagePage(m_ui.pages->widget(pgOk), "lbOkText", "btnOk", m_ui.okText, m_ui.okOk);
     connect(m_ui.okOk, &QPushButton::clicked, this, &QDialog::accept);
-
-    QWidget *err = m_ui.pages->widget(pgError);
-    m_ui.errorText = ValueLabel(err, "lbErrorText");
-    m_ui.errorText->setWordWrap(true);
-    m_ui.errorText->setAlignment(Qt::AlignCenter);
-    m_ui.errorOk = NamedButton(err, "btnErrorOk", "确定");
-    auto *ev = new QVBoxLayout(err);
-    ev->addStretch();
-    ev->addWidget(m_ui.errorText);
-    ev->addStretch();
-    ev->addWidget(m_ui.errorOk, 0, Qt::AlignHCenter);
+    BuildMessagePage(m_ui.pages->widget(pgError), "lbErrorText", "btnErrorOk", m_ui.errorText,
+                     m_ui.errorOk);
     connect(m_ui.errorOk, &QPushButton::clicked, this, [this] { ShowPage(pgClose); });
 }
 
@@ -251,10 +188,7 @@ bool TfrmOrderSellDlgEx::Position(TCustBillItem &out) const
 
 TProductItem *TfrmOrderSellDlgEx::Product() const
 {
-    TProductItem *p = nullptr;
-    if (m_symbol.empty() || !Products().FindProduct(m_symbol, p))
-        return nullptr;
-    return p;
+    return ProductOf(Products(), m_symbol);
 }
 
 bool TfrmOrderSellDlgEx::Prepare(const std::string &billId, bool closePage)
@@ -330,10 +264,7 @@ bool TfrmOrderSellDlgEx::FillFromBill(const std::string &billId)
     m_ui.stop->setEnabled(pos.Stop != 0);
     m_ui.limit->setEnabled(pos.Limit != 0);
     // 6. The close price, in the colours of the position's side.
-    if (pos.itype != 0)
-        m_ui.closePanel->SetColours(QColor(0x4A, 0xB9, 0x02), QColor(0xBD, 0x94, 0x03));
-    else
-        m_ui.closePanel->SetColours(QColor(0xFF, 0x0B, 0x00), QColor(0xCB, 0x21, 0x4E));
+    m_ui.closePanel->SetSideColours(pos.itype != 0);
     m_ui.closePanel->SetTitle(FormText("ClosePrice", "平仓价"));
     ShowClosePrice();
     return true;
@@ -419,9 +350,7 @@ void TfrmOrderSellDlgEx::CloseRefused()
 
 void TfrmOrderSellDlgEx::CancelWaiting()
 {
-    if (ConfirmBox(this, FormText("CancelWaitQuestion",
-                                  "无法取消您的操作,系统已经接受你的请求,\n关闭这个窗口,"
-                                  "并不会影响订单的执行")))
+    if (ConfirmCloseWhileWaiting(this))
         done(QDialog::Rejected);
 }
 
@@ -451,8 +380,7 @@ void TfrmOrderSellDlgEx::SubmitClose()
         return;
     }
     m_waiting = true;
-    m_ui.waitTitle->setText(FormText("lbWaitTitle", "请等待,订单正在处理..."));
-    m_ui.waitText->setText(FormText("lbWaitText", "请等待系统回应,可能需要等一会"));
+    ShowWaitTexts(*this, m_ui.waitTitle, m_ui.waitText);
     ShowPage(pgWait);
 }
 
@@ -511,11 +439,9 @@ void TfrmOrderSellDlgEx::SubmitModify()
     changed.Stop = stop;
     changed.Limit = limit;
     std::string err;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = Trading().ModifyOrder(changed, err);
-    const int code = Trading().LastCode();
-    QApplication::restoreOverrideCursor();
-    if (ok) {
+    int code = 0;
+    if (RequestUnderWaitCursor(
+            Trading(), [&] { return Trading().ModifyOrder(changed, err); }, code)) {
         accept();
         return;
     }
@@ -538,10 +464,7 @@ void TfrmOrderSellDlgEx::SubmitModify()
 void TfrmOrderSellDlgEx::LinkLost()
 {
     if (m_waiting) {
-        m_ui.waitTitle->setText(FormText("OutcomeUnknown", "连接中断,订单结果未知"));
-        m_ui.waitText->setText(FormText("OutcomeUnknownText",
-                                        "服务器可能已经执行了这个订单。重新连接并登录后,"
-                                        "这里将显示服务器上的订单。"));
+        ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText);
     } else if (m_modifying) {
         m_ui.status->setText(FormText("ModifyUnknown", "连接中断,修改结果未知。重新连接并登录后,"
                                                        "这里将显示服务器上的止损和止盈。"));
@@ -551,9 +474,7 @@ void TfrmOrderSellDlgEx::LinkLost()
 void TfrmOrderSellDlgEx::LinkRestored(bool refreshed)
 {
     if (!refreshed) {
-        const QString t = FormText("OutcomeRefreshFailed", "已重新连接,但无法读取账户的订单。"
-                                                           "请在持仓和委托列表中查看这个订单。");
-        (m_waiting ? m_ui.waitText : m_ui.status)->setText(t);
+        (m_waiting ? m_ui.waitText : m_ui.status)->setText(RefreshFailedText(*this));
         if (m_modifying && !m_watch->Armed())
             m_watch->ArmLost(); // try again after the next reconnect
         return;

@@ -63,6 +63,14 @@ void TPricePanel::SetColours(const QColor &top, const QColor &bottom)
     update();
 }
 
+void TPricePanel::SetSideColours(bool buy)
+{
+    if (buy)
+        SetColours(QColor(0x4A, 0xB9, 0x02), QColor(0xBD, 0x94, 0x03));
+    else
+        SetColours(QColor(0xFF, 0x0B, 0x00), QColor(0xCB, 0x21, 0x4E));
+}
+
 void TPricePanel::SetTitle(const QString &title)
 {
     m_title->setText(title);

@@ -17,6 +17,8 @@ public:
     explicit TPricePanel(QWidget *parent = nullptr);
 
     void SetColours(const QColor &top, const QColor &bottom);
+    // The colours of a side: green for buying, red for selling.
+    void SetSideColours(bool buy);
     void SetTitle(const QString &title);
     // The price text split as traders read it: the last two characters (three with one
     // decimal) in the larger label.

@@ -14,7 +14,6 @@
 #include "ui/dialogs/qtychoicelist.h"
 #include "ui/kit/uikit.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -212,19 +211,10 @@ void TfrmTradePendDlg::DeleteOrder()
         return;
     }
     std::string err;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = Trading().CancelPendingOrder(bill, err);
-    const int code = Trading().LastCode();
-    QApplication::restoreOverrideCursor();
-    if (ok) {
-        accept();
-        return;
-    }
-    if (code == kResNoConnection) {
-        OutcomeUnknown(true);
-        return;
-    }
-    InfoBox(this, QStr(err));
+    int code = 0;
+    const bool ok = RequestUnderWaitCursor(
+        Trading(), [&] { return Trading().CancelPendingOrder(bill, err); }, code);
+    Conclude(ok, code, err, true);
 }
 
 void TfrmTradePendDlg::ModifyOrder()
@@ -238,16 +228,20 @@ void TfrmTradePendDlg::ModifyOrder()
     bill.Stop = m_ui.stop->value();
     bill.Limit = m_ui.limit->value();
     std::string err;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = Trading().ModifyOrder(bill, err);
-    const int code = Trading().LastCode();
-    QApplication::restoreOverrideCursor();
+    int code = 0;
+    const bool ok = RequestUnderWaitCursor(
+        Trading(), [&] { return Trading().ModifyOrder(bill, err); }, code);
+    Conclude(ok, code, err, false);
+}
+
+void TfrmTradePendDlg::Conclude(bool ok, int code, const std::string &err, bool deleting)
+{
     if (ok) {
         accept();
         return;
     }
     if (code == kResNoConnection) {
-        OutcomeUnknown(false);
+        OutcomeUnknown(deleting);
         return;
     }
     InfoBox(this, QStr(err));

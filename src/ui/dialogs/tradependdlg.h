@@ -56,6 +56,9 @@ public:
 private:
     bool PendingBill(TCustBillItem &out) const;
     bool FillFromBill();
+    // After a delete or modify request: close on success, wait for the link when it was
+    // missing, show the server's refusal otherwise.
+    void Conclude(bool ok, int code, const std::string &err, bool deleting);
     // A request failed for want of a link: show what the server holds once it is back.
     void OutcomeUnknown(bool deleting);
     void LinkRestored(bool refreshed);
