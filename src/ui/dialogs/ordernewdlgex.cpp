@@ -61,13 +61,14 @@ QLabel *BuddyLabel(QWidget *parent, const char *name, const char *caption, QWidg
 } // namespace
 
 TfrmOrderNewDlgEx::TfrmOrderNewDlgEx(TAppDM &dm, QWidget *parent)
-    : TfrmBaseDlgEx(dm, parent, "TfrmOrderNewDlgEx"), m_watch(std::make_unique<TLostReplyWatch>(dm))
+    : TfrmOrderBaseDlg(dm, parent, "TfrmOrderNewDlgEx", pgEntry + 1, pgWait),
+      m_watch(std::make_unique<TLostReplyWatch>(dm))
 {
     setWindowTitle(QStringLiteral("订单"));
     setModal(true);
     const char *tabNames[] = {"tsMarket", "tsEntry", "tsWait", "tsFail", "tsOk"};
     const char *tabCaptions[] = {"市价开仓", "委托开仓", "等待", "失败", "确定"};
-    m_ui.pages = BuildOrderFrame(this, "pnlTop", m_ui.productName, tabNames, tabCaptions, 5);
+    m_ui.pages = BuildFrame("pnlTop", m_ui.productName, tabNames, tabCaptions, 5);
     BuildMarketPage(m_ui.pages->widget(pgMarket));
     BuildEntryPage(m_ui.pages->widget(pgEntry));
     BuildStatusPages();
@@ -237,11 +238,6 @@ void TfrmOrderNewDlgEx::BuildStatusPages()
     connect(m_ui.okOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TProductItem *TfrmOrderNewDlgEx::Product() const
-{
-    return ProductOf(Products(), m_symbol);
-}
-
 double TfrmOrderNewDlgEx::Point() const
 {
     const TProductItem *p = Product();
@@ -343,11 +339,7 @@ void TfrmOrderNewDlgEx::DoTick(const TTickRecord &tick)
 void TfrmOrderNewDlgEx::ShowPage(int kind)
 {
     const int page = kind <= pgEntry ? kind : (kind == pgWait || kind == pgFail ? kind : pgOk);
-    for (int i = 0; i < m_ui.pages->count(); ++i) {
-        const bool visible = kind <= pgEntry ? i <= pgEntry : i == page;
-        m_ui.pages->setTabVisible(i, visible);
-    }
-    m_ui.pages->setCurrentIndex(page);
+    ShowTab(page);
     m_ui.submit->setDefault(page == pgEntry);
     m_ui.failOk->setDefault(page == pgFail);
     m_ui.okOk->setDefault(page == pgOk);
@@ -370,21 +362,6 @@ void TfrmOrderNewDlgEx::ShowPage(int kind)
         break;
     }
     focus->setFocus(Qt::OtherFocusReason);
-}
-
-int TfrmOrderNewDlgEx::CurrentPage() const
-{
-    return m_ui.pages->currentIndex();
-}
-
-bool TfrmOrderNewDlgEx::CanClose() const
-{
-    return CurrentPage() != pgWait;
-}
-
-void TfrmOrderNewDlgEx::CloseRefused()
-{
-    CancelWaiting();
 }
 
 void TfrmOrderNewDlgEx::SideChosen(bool isBuy)
@@ -539,12 +516,6 @@ void TfrmOrderNewDlgEx::DoOrderResult(const TTradeResult &result)
               QStr(Products().DisplayName(m_order.Symbol)), Shortest(result.Price)});
     m_ui.okText->setText(text);
     ShowPage(pgOk);
-}
-
-void TfrmOrderNewDlgEx::CancelWaiting()
-{
-    if (ConfirmCloseWhileWaiting(this))
-        done(QDialog::Rejected);
 }
 
 void TfrmOrderNewDlgEx::FailOk()

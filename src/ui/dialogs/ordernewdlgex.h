@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/custbillitem.h"
-#include "ui/dialogs/basedlgex.h"
+#include "ui/dialogs/orderbasedlg.h"
 
 #include <memory>
 #include <set>
@@ -21,13 +21,12 @@ namespace orv {
 
 class TLostReplyWatch;
 class TPricePanel;
-class TProductItem;
 
 // The new-order dialog: a market order from one of two price tiles, or an entry (stop or limit)
 // order from the entry page; checks the distance rules, posts the order and waits for the
 // server's trade result. A link that drops before the result leaves the outcome unknown: the
 // dialog says so and, once logged in again, shows what the server holds.
-class TfrmOrderNewDlgEx : public TfrmBaseDlgEx
+class TfrmOrderNewDlgEx : public TfrmOrderBaseDlg
 {
     Q_OBJECT
 public:
@@ -44,7 +43,6 @@ public:
     void Prepare(const std::string &symbol, bool entryPage);
 
     void ShowPage(int kind);
-    int CurrentPage() const;
     void DoTick(const TTickRecord &tick) override;
     void DoOrderResult(const TTradeResult &result) override;
 
@@ -92,10 +90,6 @@ public:
     };
     const Controls &Ui() const { return m_ui; }
 
-protected:
-    bool CanClose() const override;
-    void CloseRefused() override;
-
 private:
     void BuildMarketPage(QWidget *page);
     void BuildEntryPage(QWidget *page);
@@ -111,16 +105,12 @@ private:
     // The order of the market page (entry false) or of the entry page, checked and sent.
     void SubmitOrder(bool entry, bool isBuy);
     void Send();
-    void CancelWaiting();
     void FailOk();
     void LinkLost();
     void LinkRestored(bool refreshed);
     double Point() const;
-    // The product of the dialog's symbol, looked up afresh (the list may have been reloaded).
-    TProductItem *Product() const;
 
     Controls m_ui;
-    std::string m_symbol;
     TCustBillItem m_order;
     bool m_waiting = false;
     // Bill ids the account held when the order was sent, to find it after a lost reply.

@@ -53,13 +53,13 @@ QComboBox *SideList(QWidget *parent, const char *name)
 } // namespace
 
 TfrmOrderSellDlgEx::TfrmOrderSellDlgEx(TAppDM &dm, QWidget *parent)
-    : TfrmBaseDlgEx(dm, parent, "TfrmOrderSellDlgEx"),
+    : TfrmOrderBaseDlg(dm, parent, "TfrmOrderSellDlgEx", pgClose + 1, pgWait),
       m_watch(std::make_unique<TLostReplyWatch>(dm))
 {
     setModal(true);
     const char *names[] = {"tsModify", "tsClose", "tsWait", "tsOk", "tsError"};
     const char *captions[] = {"委托平仓", "市价平仓", "等待", "确定", "错误"};
-    m_ui.pages = BuildOrderFrame(this, nullptr, m_ui.productName, names, captions, 5);
+    m_ui.pages = BuildFrame(nullptr, m_ui.productName, names, captions, 5);
     BuildModifyPage(m_ui.pages->widget(pgModify));
     BuildClosePage(m_ui.pages->widget(pgClose));
     BuildStatusPages();
@@ -184,11 +184,6 @@ bool TfrmOrderSellDlgEx::Position(TCustBillItem &out) const
         return false;
     out = *b;
     return true;
-}
-
-TProductItem *TfrmOrderSellDlgEx::Product() const
-{
-    return ProductOf(Products(), m_symbol);
 }
 
 bool TfrmOrderSellDlgEx::Prepare(const std::string &billId, bool closePage)
@@ -317,11 +312,7 @@ void TfrmOrderSellDlgEx::CheckToggled(bool stop, bool on)
 
 void TfrmOrderSellDlgEx::ShowPage(int page)
 {
-    for (int i = 0; i < m_ui.pages->count(); ++i) {
-        const bool visible = page <= pgClose ? i <= pgClose : i == page;
-        m_ui.pages->setTabVisible(i, visible);
-    }
-    m_ui.pages->setCurrentIndex(page);
+    ShowTab(page);
     m_ui.submit->setDefault(page == pgModify);
     m_ui.okOk->setDefault(page == pgOk);
     m_ui.errorOk->setDefault(page == pgError);
@@ -331,27 +322,6 @@ void TfrmOrderSellDlgEx::ShowPage(int page)
                      : page == pgOk    ? static_cast<QWidget *>(m_ui.okOk)
                                        : static_cast<QWidget *>(m_ui.errorOk);
     focus->setFocus(Qt::OtherFocusReason);
-}
-
-int TfrmOrderSellDlgEx::CurrentPage() const
-{
-    return m_ui.pages->currentIndex();
-}
-
-bool TfrmOrderSellDlgEx::CanClose() const
-{
-    return CurrentPage() != pgWait;
-}
-
-void TfrmOrderSellDlgEx::CloseRefused()
-{
-    CancelWaiting();
-}
-
-void TfrmOrderSellDlgEx::CancelWaiting()
-{
-    if (ConfirmCloseWhileWaiting(this))
-        done(QDialog::Rejected);
 }
 
 void TfrmOrderSellDlgEx::SubmitClose()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/custbillitem.h"
-#include "ui/dialogs/basedlgex.h"
+#include "ui/dialogs/orderbasedlg.h"
 
 #include <memory>
 #include <string>
@@ -18,11 +18,10 @@ namespace orv {
 
 class TLostReplyWatch;
 class TPricePanel;
-class TProductItem;
 
 // The dialog of an open position: close it at market, fully or in part ("市价平仓"), or change
 // its stop and limit ("委托平仓").
-class TfrmOrderSellDlgEx : public TfrmBaseDlgEx
+class TfrmOrderSellDlgEx : public TfrmOrderBaseDlg
 {
     Q_OBJECT
 public:
@@ -38,7 +37,6 @@ public:
     bool Prepare(const std::string &billId, bool closePage);
 
     void ShowPage(int page);
-    int CurrentPage() const;
     void DoTick(const TTickRecord &tick) override;
     void DoOrderResult(const TTradeResult &result) override;
 
@@ -82,28 +80,21 @@ public:
     };
     const Controls &Ui() const { return m_ui; }
 
-protected:
-    bool CanClose() const override;
-    void CloseRefused() override;
-
 private:
     void BuildModifyPage(QWidget *page);
     void BuildClosePage(QWidget *page);
     void BuildStatusPages();
     bool FillFromBill(const std::string &billId);
     bool Position(TCustBillItem &out) const;
-    TProductItem *Product() const;
     void ShowClosePrice();
     void UpdateAmount();
     void CheckToggled(bool stop, bool on);
-    void CancelWaiting();
     void LinkLost();
     void LinkRestored(bool refreshed);
     void ShowServerStopLimit();
 
     Controls m_ui;
     std::string m_billId;
-    std::string m_symbol;
     TCustBillItem m_close;
     int m_openQtyBefore = 0;
     double m_positionAmount = 0;
