@@ -36,30 +36,17 @@ protected:
         TAppDM::Options o;
         o.AppDir = dir.path().toStdString();
         dm = std::make_unique<TAppDM>(std::move(o));
-        TProductItem eur;
-        eur.Symbol = "EURUSD";
-        eur.sName = GbkLit("欧元美元");
-        eur.Digit = 5;
-        eur.dUnit = 0.0001;
-        eur.DAmount = 100000;
-        eur.State = 1;
-        eur.StopPips = 20;
-        eur.LimitPips = 30;
-        eur.HangPips = 10;
-        eur.Bid = 1.10000;
-        eur.Ask = 1.10020;
-        eur.MRate = 1;
-        eur.FMrgRate = 1;
+        TProductItem rules;
+        rules.State = 1;
+        rules.StopPips = 20;
+        rules.LimitPips = 30;
+        rules.HangPips = 10;
+        rules.MRate = 1;
+        rules.FMrgRate = 1;
+        const TProductItem eur =
+            Quoted(rules, "EURUSD", "欧元美元", 5, 0.0001, 100000, 1.10000, 1.10020);
         dm->Products->AppendCopy(eur);
-        TProductItem xau = eur;
-        xau.Symbol = "XAUUSD";
-        xau.sName = GbkLit("黄金");
-        xau.Digit = 2;
-        xau.dUnit = 0.01;
-        xau.DAmount = 100;
-        xau.Bid = 2000.00;
-        xau.Ask = 2000.50;
-        dm->Products->AppendCopy(xau);
+        dm->Products->AppendCopy(Quoted(rules, "XAUUSD", "黄金", 2, 0.01, 100, 2000.00, 2000.50));
         TProductItem off = eur;
         off.Symbol = "OFFUSD";
         off.State = 0;
@@ -78,6 +65,20 @@ protected:
         dm->Trading->SetConnected(true);
         ASSERT_TRUE(dm->Trading->IsConnected());
         ASSERT_TRUE(WaitFor([&] { return server->ClientCount() > 0; }));
+    }
+
+    // A product with the trading rules of `rules` and its own name, precision, size and prices.
+    static TProductItem Quoted(TProductItem p, const char *symbol, const char *utf8Name, int digit,
+                               double unit, double amount, double bid, double ask)
+    {
+        p.Symbol = symbol;
+        p.sName = GbkLit(utf8Name);
+        p.Digit = digit;
+        p.dUnit = unit;
+        p.DAmount = amount;
+        p.Bid = bid;
+        p.Ask = ask;
+        return p;
     }
 
     void TearDown() override

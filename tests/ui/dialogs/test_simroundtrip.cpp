@@ -19,7 +19,26 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace orv::test {
+
+namespace {
+
+// A data module of the installation `inst`, pointed at the simulator `sim` (not yet logged in).
+std::unique_ptr<TAppDM> ClientOf(const e2e::SimProcess &sim, const e2e::Installation &inst)
+{
+    TAppDM::Options o;
+    o.AppDir = inst.Dir().toStdString();
+    o.DebugSwitch = true;
+    auto dm = std::make_unique<TAppDM>(std::move(o));
+    dm->Config->ORV_Host = "127.0.0.1";
+    dm->Config->Trade_Port = sim.TradePort;
+    dm->Config->Tick_Port = sim.QuotePort;
+    return dm;
+}
+
+} // namespace
 
 // A market order and its close through the dialogs, against the simulator: the order goes out
 // over the real protocol, the simulator books it, the result page shows its bill, the pushed
@@ -32,13 +51,8 @@ TEST(DialogSimRoundTrip, BuyThenCloseThroughTheDialogs)
     ASSERT_TRUE(sim.Start(e2e::DemoSeed()));
     ASSERT_EQ(sim.Control("price EURUSD 1.10000 1.10020"), "ok");
     e2e::Installation inst;
-    TAppDM::Options o;
-    o.AppDir = inst.Dir().toStdString();
-    o.DebugSwitch = true;
-    TAppDM dm(std::move(o));
-    dm.Config->ORV_Host = "127.0.0.1";
-    dm.Config->Trade_Port = sim.TradePort;
-    dm.Config->Tick_Port = sim.QuotePort;
+    const std::unique_ptr<TAppDM> client = ClientOf(sim, inst);
+    TAppDM &dm = *client;
     int line = 0, server = 0;
     std::string err;
     ASSERT_TRUE(dm.Login("DEMO1", "demo123", 0, line, server, err)) << err;
@@ -94,13 +108,8 @@ TEST(DialogSimRoundTrip, LostReplyShowsTheBookedOrder)
     if (sim.Control("losereply 1") != "ok")
         GTEST_SKIP() << "this orvanta-sim has no 'losereply' control command";
     e2e::Installation inst;
-    TAppDM::Options o;
-    o.AppDir = inst.Dir().toStdString();
-    o.DebugSwitch = true;
-    TAppDM dm(std::move(o));
-    dm.Config->ORV_Host = "127.0.0.1";
-    dm.Config->Trade_Port = sim.TradePort;
-    dm.Config->Tick_Port = sim.QuotePort;
+    const std::unique_ptr<TAppDM> client = ClientOf(sim, inst);
+    TAppDM &dm = *client;
     int line = 0, server = 0;
     std::string err;
     ASSERT_TRUE(dm.Login("DEMO1", "demo123", 0, line, server, err)) << err;
