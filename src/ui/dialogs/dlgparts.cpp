@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -22,14 +23,22 @@
 namespace orv {
 
 namespace {
+
 constexpr double kPriceMax = 1e9;
+
+template <class Widget>
+Widget *Captioned(QWidget *parent, const char *name, const char *utf8Caption)
+{
+    auto *w = new Widget(QString::fromUtf8(utf8Caption), parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
 }
+
+} // namespace
 
 QLabel *NamedLabel(QWidget *parent, const char *name, const char *utf8Caption)
 {
-    auto *l = new QLabel(QString::fromUtf8(utf8Caption), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
+    return Captioned<QLabel>(parent, name, utf8Caption);
 }
 
 QLabel *ValueLabel(QWidget *parent, const char *name)
@@ -42,24 +51,26 @@ QLabel *ValueLabel(QWidget *parent, const char *name)
 
 QPushButton *NamedButton(QWidget *parent, const char *name, const char *utf8Caption)
 {
-    auto *b = new QPushButton(QString::fromUtf8(utf8Caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto *b = Captioned<QPushButton>(parent, name, utf8Caption);
     b->setAutoDefault(false);
     return b;
 }
 
 QCheckBox *NamedCheck(QWidget *parent, const char *name, const char *utf8Caption)
 {
-    auto *c = new QCheckBox(QString::fromUtf8(utf8Caption), parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
+    return Captioned<QCheckBox>(parent, name, utf8Caption);
 }
 
 QRadioButton *NamedRadio(QWidget *parent, const char *name, const char *utf8Caption)
 {
-    auto *r = new QRadioButton(QString::fromUtf8(utf8Caption), parent);
-    r->setObjectName(QString::fromLatin1(name));
-    return r;
+    return Captioned<QRadioButton>(parent, name, utf8Caption);
+}
+
+QComboBox *NamedCombo(QWidget *parent, const char *name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
 }
 
 QLineEdit *ReadOnlyEdit(QWidget *parent, const char *name)
@@ -87,6 +98,15 @@ void SetPriceSpin(QDoubleSpinBox *spin, int decimals, double step, double minimu
     spin->setSingleStep(step);
     spin->setMinimum(minimum);
     spin->setValue(value);
+}
+
+void MakeStopLimit(QWidget *page, const char *checkName, const char *utf8Caption,
+                   const char *fieldName, const char *hintName, QCheckBox *&check,
+                   QDoubleSpinBox *&field, QLabel *&hint)
+{
+    check = NamedCheck(page, checkName, utf8Caption);
+    field = PriceSpin(page, fieldName);
+    hint = ValueLabel(page, hintName);
 }
 
 void AddStopLimitRow(QGridLayout *grid, int row, QWidget *check, QWidget *field, QWidget *hint,

@@ -9,6 +9,7 @@
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
@@ -31,11 +32,16 @@ QLabel *ValueLabel(QWidget *parent, const char *name);
 QPushButton *NamedButton(QWidget *parent, const char *name, const char *utf8Caption);
 QCheckBox *NamedCheck(QWidget *parent, const char *name, const char *utf8Caption);
 QRadioButton *NamedRadio(QWidget *parent, const char *name, const char *utf8Caption);
+QComboBox *NamedCombo(QWidget *parent, const char *name);
 QLineEdit *ReadOnlyEdit(QWidget *parent, const char *name);
 // A price or distance field: `decimals` decimals, no upper limit worth the name.
 QDoubleSpinBox *PriceSpin(QWidget *parent, const char *name);
 void SetPriceSpin(QDoubleSpinBox *spin, int decimals, double step, double minimum, double value);
 
+// A stop or limit check box, its price field and the hint beside it, in this order.
+void MakeStopLimit(QWidget *page, const char *checkName, const char *utf8Caption,
+                   const char *fieldName, const char *hintName, QCheckBox *&check,
+                   QDoubleSpinBox *&field, QLabel *&hint);
 // A stop or limit row: its check box (or label), the field and the hint beside it.
 void AddStopLimitRow(QGridLayout *grid, int row, QWidget *check, QWidget *field, QWidget *hint,
                      int hintSpan);

@@ -103,15 +103,12 @@ TfrmOrderNewDlgEx::~TfrmOrderNewDlgEx() = default;
 
 void TfrmOrderNewDlgEx::BuildMarketPage(QWidget *page)
 {
-    m_ui.qty = new QComboBox(page);
-    m_ui.qty->setObjectName(QStringLiteral("cbQty"));
+    m_ui.qty = NamedCombo(page, "cbQty");
     m_ui.amount = ReadOnlyEdit(page, "edAmount");
-    m_ui.stopCheck = NamedCheck(page, "chkStop", "止损");
-    m_ui.stop = PriceSpin(page, "edStop");
-    m_ui.stopHint = ValueLabel(page, "lbStopHint");
-    m_ui.limitCheck = NamedCheck(page, "chkLimit", "止盈");
-    m_ui.limit = PriceSpin(page, "edLimit");
-    m_ui.limitHint = ValueLabel(page, "lbLimitHint");
+    MakeStopLimit(page, "chkStop", "止损", "edStop", "lbStopHint", m_ui.stopCheck, m_ui.stop,
+                  m_ui.stopHint);
+    MakeStopLimit(page, "chkLimit", "止盈", "edLimit", "lbLimitHint", m_ui.limitCheck, m_ui.limit,
+                  m_ui.limitHint);
     m_ui.margin = ReadOnlyEdit(page, "edMargin");
     m_ui.account = ValueLabel(page, "lbAccount");
     m_ui.sellPanel = new TPricePanel(page);
@@ -162,21 +159,17 @@ void TfrmOrderNewDlgEx::BuildEntryPage(QWidget *page)
     sideRow->addWidget(m_ui.buy);
     m_ui.sell->setChecked(true);
 
-    m_ui.kind = new QComboBox(page);
-    m_ui.kind->setObjectName(QStringLiteral("cbKind"));
+    m_ui.kind = NamedCombo(page, "cbKind");
     m_ui.price = PriceSpin(page, "edPrice");
     m_ui.priceLabel = BuddyLabel(page, "lbPrice", "委托价格", m_ui.price);
     m_ui.priceHint = ValueLabel(page, "lbPriceHint");
     m_ui.current = ValueLabel(page, "lbCurrent");
-    m_ui.entryQty = new QComboBox(page);
-    m_ui.entryQty->setObjectName(QStringLiteral("cbEntryQty"));
+    m_ui.entryQty = NamedCombo(page, "cbEntryQty");
     m_ui.entryAmount = ReadOnlyEdit(page, "edEntryAmount");
-    m_ui.entryStopCheck = NamedCheck(page, "chkEntryStop", "止损");
-    m_ui.entryStop = PriceSpin(page, "edEntryStop");
-    m_ui.entryStopHint = ValueLabel(page, "lbEntryStopHint");
-    m_ui.entryLimitCheck = NamedCheck(page, "chkEntryLimit", "止盈");
-    m_ui.entryLimit = PriceSpin(page, "edEntryLimit");
-    m_ui.entryLimitHint = ValueLabel(page, "lbEntryLimitHint");
+    MakeStopLimit(page, "chkEntryStop", "止损", "edEntryStop", "lbEntryStopHint",
+                  m_ui.entryStopCheck, m_ui.entryStop, m_ui.entryStopHint);
+    MakeStopLimit(page, "chkEntryLimit", "止盈", "edEntryLimit", "lbEntryLimitHint",
+                  m_ui.entryLimitCheck, m_ui.entryLimit, m_ui.entryLimitHint);
     m_ui.entryAccount = ValueLabel(page, "lbEntryAccount");
     m_ui.submit = NamedButton(page, "btnSubmit", "提交");
     m_ui.cancel = NamedButton(page, "btnCancel", "取消");

@@ -76,16 +76,13 @@ void TfrmOrderSellDlgEx::BuildModifyPage(QWidget *page)
 {
     m_ui.billId = ReadOnlyEdit(page, "edBillId");
     m_ui.side = SideList(page, "cbSide");
-    m_ui.qty = new QComboBox(page);
-    m_ui.qty->setObjectName(QStringLiteral("cbQty"));
+    m_ui.qty = NamedCombo(page, "cbQty");
     m_ui.openPrice = ReadOnlyEdit(page, "edOpenPrice");
     m_ui.current = ReadOnlyEdit(page, "edCurrent");
-    m_ui.stopCheck = NamedCheck(page, "chkStop", "止损");
-    m_ui.stop = PriceSpin(page, "edStop");
-    m_ui.stopHint = ValueLabel(page, "lbStopHint");
-    m_ui.limitCheck = NamedCheck(page, "chkLimit", "止盈");
-    m_ui.limit = PriceSpin(page, "edLimit");
-    m_ui.limitHint = ValueLabel(page, "lbLimitHint");
+    MakeStopLimit(page, "chkStop", "止损", "edStop", "lbStopHint", m_ui.stopCheck, m_ui.stop,
+                  m_ui.stopHint);
+    MakeStopLimit(page, "chkLimit", "止盈", "edLimit", "lbLimitHint", m_ui.limitCheck, m_ui.limit,
+                  m_ui.limitHint);
     m_ui.account = ValueLabel(page, "lbAccount");
     m_ui.status = ValueLabel(page, "lbStatus");
     m_ui.status->setWordWrap(true);
@@ -132,8 +129,7 @@ void TfrmOrderSellDlgEx::BuildClosePage(QWidget *page)
 {
     m_ui.closeBillId = ReadOnlyEdit(page, "edCloseBillId");
     m_ui.closeSide = SideList(page, "cbCloseSide");
-    m_ui.closeQty = new QComboBox(page);
-    m_ui.closeQty->setObjectName(QStringLiteral("cbCloseQty"));
+    m_ui.closeQty = NamedCombo(page, "cbCloseQty");
     m_ui.amount = ReadOnlyEdit(page, "edAmount");
     m_ui.closeOpenPrice = ReadOnlyEdit(page, "edCloseOpenPrice");
     m_ui.profit = ReadOnlyEdit(page, "edProfit");
