@@ -42,6 +42,13 @@ QLabel *Caption(QWidget *parent, const char *name, const char *text, QWidget *bu
     return l;
 }
 
+// A caption in the first column and its field in the second, on the next row.
+void AddRow(QGridLayout *g, int &row, QLabel *caption, QWidget *field)
+{
+    g->addWidget(caption, row, 0);
+    g->addWidget(field, row++, 1);
+}
+
 QComboBox *SideList(QWidget *parent, const char *name)
 {
     auto *c = new QComboBox(parent);
@@ -91,20 +98,14 @@ void TfrmOrderSellDlgEx::BuildModifyPage(QWidget *page)
 
     auto *g = new QGridLayout;
     int r = 0;
-    g->addWidget(Caption(page, "lbBillId", "订单号:"), r, 0);
-    g->addWidget(m_ui.billId, r++, 1);
-    g->addWidget(Caption(page, "lbSide", "类型:"), r, 0);
-    g->addWidget(m_ui.side, r++, 1);
-    g->addWidget(Caption(page, "lbQty", "开仓数量:", m_ui.qty), r, 0);
-    g->addWidget(m_ui.qty, r++, 1);
-    g->addWidget(Caption(page, "lbOpenPrice", "开仓价格:"), r, 0);
-    g->addWidget(m_ui.openPrice, r++, 1);
-    g->addWidget(Caption(page, "lbCurrent", "当前价格"), r, 0);
-    g->addWidget(m_ui.current, r++, 1);
+    AddRow(g, r, Caption(page, "lbBillId", "订单号:"), m_ui.billId);
+    AddRow(g, r, Caption(page, "lbSide", "类型:"), m_ui.side);
+    AddRow(g, r, Caption(page, "lbQty", "开仓数量:", m_ui.qty), m_ui.qty);
+    AddRow(g, r, Caption(page, "lbOpenPrice", "开仓价格:"), m_ui.openPrice);
+    AddRow(g, r, Caption(page, "lbCurrent", "当前价格"), m_ui.current);
     AddStopLimitRow(g, r++, m_ui.stopCheck, m_ui.stop, m_ui.stopHint, 1);
     AddStopLimitRow(g, r++, m_ui.limitCheck, m_ui.limit, m_ui.limitHint, 1);
-    g->addWidget(Caption(page, "lbAccountCap", "账号:"), r, 0);
-    g->addWidget(m_ui.account, r++, 1);
+    AddRow(g, r, Caption(page, "lbAccountCap", "账号:"), m_ui.account);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ui.submit);
@@ -139,20 +140,13 @@ void TfrmOrderSellDlgEx::BuildClosePage(QWidget *page)
 
     auto *g = new QGridLayout;
     int r = 0;
-    g->addWidget(Caption(page, "lbCloseBillId", "订单号:"), r, 0);
-    g->addWidget(m_ui.closeBillId, r++, 1);
-    g->addWidget(Caption(page, "lbCloseSide", "类型:"), r, 0);
-    g->addWidget(m_ui.closeSide, r++, 1);
-    g->addWidget(Caption(page, "lbCloseQty", "平仓数量：", m_ui.closeQty), r, 0);
-    g->addWidget(m_ui.closeQty, r++, 1);
-    g->addWidget(Caption(page, "lbAmount", "合约数："), r, 0);
-    g->addWidget(m_ui.amount, r++, 1);
-    g->addWidget(Caption(page, "lbCloseOpenPrice", "开仓价格:"), r, 0);
-    g->addWidget(m_ui.closeOpenPrice, r++, 1);
-    g->addWidget(Caption(page, "lbProfit", "浮动盈亏:"), r, 0);
-    g->addWidget(m_ui.profit, r++, 1);
-    g->addWidget(Caption(page, "lbCloseAccountCap", "账号:"), r, 0);
-    g->addWidget(m_ui.closeAccount, r++, 1);
+    AddRow(g, r, Caption(page, "lbCloseBillId", "订单号:"), m_ui.closeBillId);
+    AddRow(g, r, Caption(page, "lbCloseSide", "类型:"), m_ui.closeSide);
+    AddRow(g, r, Caption(page, "lbCloseQty", "平仓数量：", m_ui.closeQty), m_ui.closeQty);
+    AddRow(g, r, Caption(page, "lbAmount", "合约数："), m_ui.amount);
+    AddRow(g, r, Caption(page, "lbCloseOpenPrice", "开仓价格:"), m_ui.closeOpenPrice);
+    AddRow(g, r, Caption(page, "lbProfit", "浮动盈亏:"), m_ui.profit);
+    AddRow(g, r, Caption(page, "lbCloseAccountCap", "账号:"), m_ui.closeAccount);
     auto *h = new QHBoxLayout(page);
     h->addLayout(g, 3);
     h->addWidget(m_ui.closePanel, 2, Qt::AlignVCenter);
