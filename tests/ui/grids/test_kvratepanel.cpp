@@ -47,7 +47,7 @@ TEST_F(RatePanelTest, OneTilePerSymbolAndTheFirstIsSelected)
     EXPECT_EQ(panel.FindTile("NZDUSD"), -1);
     copy = panel.Tile(0);
     EXPECT_EQ(copy->Title(), QStringLiteral("欧元美元"));
-    EXPECT_EQ(copy->Tick().Low, 1.085); // the bid stands for high and low before a tick
+    EXPECT_EQ(double(copy->Tick().Low), 1.085); // the bid stands for high and low before a tick
     EXPECT_FALSE(panel.Tile(9)->Tradable());
 }
 
@@ -154,7 +154,7 @@ TEST_F(RatePanelTest, TicksReachTheirTileAndRepaintIt)
     TKvTickControl *tile = panel.Tile(7);
     QImage before = tile->grab().toImage();
     panel.TickArrived(MakeTick("xauusd", 2031.25, 2031.75, 1, 3600 * 9 + 61));
-    EXPECT_EQ(tile->Tick().Bid, 2031.25);
+    EXPECT_EQ(double(tile->Tick().Bid), 2031.25);
     EXPECT_EQ(tile->Tick().Flag, 1);
     // The red picture after an up-tick: the buy button's body is red.
     const QImage after = tile->grab().toImage();
@@ -168,5 +168,5 @@ TEST_F(RatePanelTest, TicksReachTheirTileAndRepaintIt)
     res.SetRes("TKvRatePanel", "Bid", true, "Sell");
     panel.SetSYSResources(&res);
     panel.Retranslate();
-    EXPECT_EQ(tile->Tick().Bid, 2031.25); // the last tick survives a language switch
+    EXPECT_EQ(double(tile->Tick().Bid), 2031.25); // the last tick survives a language switch
 }
