@@ -2,6 +2,7 @@
 // full series of bars: compiling it, executing it, and the same indicators as plain C++ loops
 // using the best known algorithm for each (sliding sums, monotonic queues).
 
+#include "benchbars.h"
 #include "formula/tformulacompiler.h"
 #include "formula/tgs.h"
 
@@ -39,46 +40,17 @@ const char *kProgram = "MA5:MA(C,5);\n"
                        "X2:CROSS(DIF,DEA);\n"
                        "X3:CROSS(K,D);\n";
 
-struct Bars
-{
-    std::vector<double> open, high, low, close;
-};
+using Bars = orv::bench::TBenchBars;
 
 const Bars &MakeBars()
 {
-    static const Bars bars = [] {
-        Bars b;
-        uint64_t seed = 12345;
-        double price = 100;
-        for (int i = 0; i < kBars; ++i) {
-            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-            const double step = double(int64_t(seed >> 33) % 2001 - 1000) / 10000.0;
-            const double o = price;
-            price = std::max(1.0, price + step);
-            b.open.push_back(o);
-            b.close.push_back(price);
-            b.high.push_back(std::max(o, price) + 0.05);
-            b.low.push_back(std::min(o, price) - 0.05);
-        }
-        return b;
-    }();
+    static const Bars bars = orv::bench::MakeBenchBars(12345);
     return bars;
 }
 
 void Feed(orv::TGS &gs)
 {
-    const Bars &b = MakeBars();
-    gs.SetSeries("open", b.open.data(), kBars - 1);
-    gs.SetSeries("high", b.high.data(), kBars - 1);
-    gs.SetSeries("low", b.low.data(), kBars - 1);
-    gs.SetSeries("close", b.close.data(), kBars - 1);
-    for (const char *n : {"open", "high", "low", "close"}) {
-        const std::vector<double> &v = n[0] == 'o'   ? b.open
-                                       : n[0] == 'h' ? b.high
-                                       : n[0] == 'l' ? b.low
-                                                     : b.close;
-        gs.PutValue(n, true, v.back());
-    }
+    orv::bench::FeedBenchBars(gs, MakeBars());
 }
 
 void BM_Compile(benchmark::State &state)

@@ -3,6 +3,7 @@
 // low, MACD 12/26/9, RSI 14) as one program against the same indicators as sliding loops.
 // Each benchmark reports per_bar: its CPU time divided by the number of bars.
 
+#include "benchbars.h"
 #include "formula/tgs.h"
 
 #include <benchmark/benchmark.h>
@@ -20,43 +21,17 @@ namespace {
 constexpr int kBars = orv::TGS::kMaxValues;
 using Vec = std::vector<double>;
 
-struct Bars
-{
-    Vec open, high, low, close;
-};
+using Bars = orv::bench::TBenchBars;
 
 const Bars &MakeBars()
 {
-    static const Bars bars = [] {
-        Bars b;
-        uint64_t seed = 987654321;
-        double price = 100;
-        for (int i = 0; i < kBars; ++i) {
-            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-            const double step = double(int64_t(seed >> 33) % 2001 - 1000) / 10000.0;
-            const double o = price;
-            price = std::max(1.0, price + step);
-            b.open.push_back(o);
-            b.close.push_back(price);
-            b.high.push_back(std::max(o, price) + 0.05);
-            b.low.push_back(std::min(o, price) - 0.05);
-        }
-        return b;
-    }();
+    static const Bars bars = orv::bench::MakeBenchBars(987654321);
     return bars;
 }
 
 void Feed(orv::TGS &gs)
 {
-    const Bars &b = MakeBars();
-    gs.SetSeries("open", b.open.data(), kBars - 1);
-    gs.SetSeries("high", b.high.data(), kBars - 1);
-    gs.SetSeries("low", b.low.data(), kBars - 1);
-    gs.SetSeries("close", b.close.data(), kBars - 1);
-    gs.PutValue("open", true, b.open.back());
-    gs.PutValue("high", true, b.high.back());
-    gs.PutValue("low", true, b.low.back());
-    gs.PutValue("close", true, b.close.back());
+    orv::bench::FeedBenchBars(gs, MakeBars());
 }
 
 // Time per bar, printed with its unit (e.g. "per_bar=2.5ns").
