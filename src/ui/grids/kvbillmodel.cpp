@@ -16,21 +16,10 @@ namespace {
 
 std::vector<TKvColModel::TColumn> billColumns(bool pending)
 {
-    const Qt::Alignment l = Qt::AlignLeft | Qt::AlignVCenter;
-    const Qt::Alignment r = Qt::AlignRight | Qt::AlignVCenter;
-    const char *titles[] = {"订单", "商品",   "类型", "数量",   "建仓价", "平仓价", "止损",
-                            "止盈", "保证金", "利润", "加工费", "利息",   "时间"};
-    const int widths[] = {80, 60, pending ? 50 : 40,  50, 55, 55, 55, 55, 50, 50,
-                          55, 55, pending ? 120 : 130};
-    std::vector<TKvColModel::TColumn> cols;
-    for (int i = 0; i < 13; ++i) {
-        const Qt::Alignment a = i < 2 ? l : r;
-        cols.push_back({.DefTitle = QString::fromUtf8(titles[i]),
-                        .Width = widths[i],
-                        .Align = a,
-                        .HeaderAlign = a});
-    }
-    return cols;
+    return TKvColModel::TextColumns(
+        {"订单", "商品", "类型", "数量", "建仓价", "平仓价", "止损", "止盈", "保证金", "利润",
+         "加工费", "利息", "时间"},
+        {80, 60, pending ? 50 : 40, 50, 55, 55, 55, 55, 50, 50, 55, 55, pending ? 120 : 130}, 2);
 }
 
 bool upperInto(std::string_view s, char (&buf)[32], size_t &n)

@@ -7,6 +7,22 @@
 
 namespace orv {
 
+std::vector<TKvColModel::TColumn> TKvColModel::TextColumns(const std::vector<const char *> &titles,
+                                                           const std::vector<int> &widths,
+                                                           int leftAligned)
+{
+    std::vector<TColumn> cols;
+    for (size_t i = 0; i < titles.size() && i < widths.size(); ++i) {
+        const Qt::Alignment a =
+            (int(i) < leftAligned ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        cols.push_back({.DefTitle = QString::fromUtf8(titles[i]),
+                        .Width = widths[i],
+                        .Align = a,
+                        .HeaderAlign = a});
+    }
+    return cols;
+}
+
 TKvColModel::TKvColModel(std::string className, std::vector<TColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_section(std::move(className)), m_columns(std::move(columns))
 {

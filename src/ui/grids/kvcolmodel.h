@@ -48,6 +48,11 @@ public:
 
     TKvColModel(std::string className, std::vector<TColumn> columns, QObject *parent = nullptr);
 
+    // Columns of text: default titles (UTF-8) and widths, the first `leftAligned` columns
+    // aligned left, the rest right, titles aligned as their cells.
+    static std::vector<TColumn> TextColumns(const std::vector<const char *> &titles,
+                                            const std::vector<int> &widths, int leftAligned);
+
     // The section of the language table the titles live in: the grid's class name.
     const std::string &SectionName() const { return m_section; }
     void SetSYSResources(TSYSResources *res) { m_res = res; }

@@ -14,20 +14,9 @@ namespace {
 
 std::vector<TKvColModel::TColumn> histColumns()
 {
-    const Qt::Alignment l = Qt::AlignLeft | Qt::AlignVCenter;
-    const Qt::Alignment r = Qt::AlignRight | Qt::AlignVCenter;
-    const char *titles[] = {"订单", "商品",     "类型",   "数量", "开仓时间", "建仓价", "止损",
-                            "止盈", "平仓时间", "平仓价", "利润", "加工费",   "利息"};
-    const int widths[] = {80, 60, 40, 50, 100, 55, 55, 55, 100, 50, 83, 50, 50};
-    std::vector<TKvColModel::TColumn> cols;
-    for (int i = 0; i < 13; ++i) {
-        const Qt::Alignment a = i < 2 ? l : r;
-        cols.push_back({.DefTitle = QString::fromUtf8(titles[i]),
-                        .Width = widths[i],
-                        .Align = a,
-                        .HeaderAlign = a});
-    }
-    return cols;
+    return TKvColModel::TextColumns({"订单", "商品", "类型", "数量", "开仓时间", "建仓价", "止损",
+                                     "止盈", "平仓时间", "平仓价", "利润", "加工费", "利息"},
+                                    {80, 60, 40, 50, 100, 55, 55, 55, 100, 50, 83, 50, 50}, 2);
 }
 
 QString money(int decimals, double v, bool blankIfZero = false)
