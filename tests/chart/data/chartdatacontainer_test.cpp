@@ -362,8 +362,9 @@ TEST_F(ContainerTest, DamagedResponsesNeverBreakTheBars)
             ASSERT_TRUE(std::isfinite(b.open) && std::isfinite(b.high) && std::isfinite(b.low) &&
                         std::isfinite(b.close));
             ASSERT_TRUE(b.open != 0 && b.high != 0 && b.low != 0 && b.close != 0);
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_LE(c.Bar(i - 1)->time, b.time);
+            }
         }
     }
 }

@@ -158,8 +158,9 @@ TEST_F(OrderGridTest, PositionDoubleClicksAskToCloseOrProtect)
         DoubleClick(grid.viewport(), grid.visualRect(grid.model()->index(1, c.col)).center());
         SCOPED_TRACE(c.col);
         EXPECT_EQ(close.count(), c.closes);
-        if (c.closes)
+        if (c.closes) {
             EXPECT_EQ(close[0][0].toString(), QStringLiteral("B1002"));
+        }
         if (stopLimit) {
             ASSERT_EQ(stopLimit->count(), c.stopLimits);
             if (c.stopLimits) {

@@ -186,14 +186,16 @@ TEST_F(RateGridTest, DoubleClicksAskForTradesAndCharts)
         DoubleClick(g.viewport(), r.center());
         SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
         ASSERT_EQ(trade.count(), c.trades);
-        if (chartSpy)
+        if (chartSpy) {
             EXPECT_EQ(chart.count(), c.charts);
+        }
         if (c.trades) {
             EXPECT_EQ(trade[0][0].toString(), QString::fromLatin1(kDemoProducts[c.row].symbol));
             EXPECT_EQ(trade[0][1].toInt(), c.tradeType);
         }
-        if (c.charts)
+        if (c.charts) {
             EXPECT_EQ(chart[0][0].toString(), QStringLiteral("EURUSD"));
+        }
     }
 }
 

@@ -139,8 +139,9 @@ TEST_F(RatePanelTest, ClicksAskForOrdersChartsAndSelection)
             EXPECT_EQ(trade[0][0].toString(), symbol);
             EXPECT_EQ(trade[0][1].toInt(), c.tradeType);
         }
-        if (c.selections)
+        if (c.selections) {
             EXPECT_EQ(panel.SelectedSymbol(), symbol);
+        }
     }
     // The hand cursor shows over the buttons of a tradable tile only.
     QTest::mouseMove(panel.Tile(3), QPoint(40, 50));

@@ -76,8 +76,9 @@ TEST(CustRegister, ChecksRunInOrderAndStopAtTheFirstFailure)
         EXPECT_EQ(dlg.CheckFields(), c.expected) << c.name;
         for (int i = 0; i < TfrmCustRegister::kFieldCount; ++i)
             EXPECT_EQ(IsRed(dlg.FieldLabel(i)), i == c.expected) << c.name << " label " << i;
-        if (c.expected >= 0)
+        if (c.expected >= 0) {
             EXPECT_EQ(dlg.focusWidget(), dlg.Field(c.expected)) << c.name;
+        }
     }
     // With several bad fields the earliest in checking order wins, not the earliest on screen.
     QString values[TfrmCustRegister::kFieldCount];
