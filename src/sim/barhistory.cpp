@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 namespace orv::sim {
 
@@ -36,6 +35,12 @@ bool BarHistory::KnownPeriod(int period)
 
 uint32_t BarHistory::BarStart(uint32_t t, int period)
 {
+    // Periods that divide a day start at whole multiples of their length: days begin at
+    // multiples of 86,400 s, as no zone is shifted. This is the path every minute of a history
+    // takes, so it stays in integers.
+    if (period == 1 || period == 5 || period == 15 || period == 30 || period == 60 ||
+        period == 240 || period == 1440)
+        return t - t % uint32_t(period * 60);
     const double dt = UnixToDateTime(t);
     DateTimeParts p = DecodeDateTime(dt);
     double start = dt;
@@ -54,8 +59,9 @@ uint32_t BarHistory::BarStart(uint32_t t, int period)
         start = EncodeDate(p.year, p.month, p.day);
         break;
     case 10080: {
+        // Floored, so that weeks before the anchor start on a Sunday too.
         const double d = std::floor(dt);
-        start = std::trunc((d - kWeekAnchor) / 7) * 7 + kWeekAnchor;
+        start = std::floor((d - kWeekAnchor) / 7) * 7 + kWeekAnchor;
         break;
     }
     case 43200:
@@ -67,12 +73,28 @@ uint32_t BarHistory::BarStart(uint32_t t, int period)
     return uint32_t(DateTimeToUnix(start));
 }
 
+void BarHistory::Begin(const std::string &symbol, double price, int digits, uint32_t start)
+{
+    Product &p = m_products[UpperAscii(symbol)];
+    if (!p.Past && price > 0)
+        p.Past = std::make_unique<PricePath>(symbol, price, digits, start, m_seed);
+}
+
+bool BarHistory::HasPath(const std::string &symbol) const
+{
+    auto it = m_products.find(UpperAscii(symbol));
+    return it != m_products.end() && it->second.Past;
+}
+
 void BarHistory::AddTick(const std::string &symbol, double bid, uint32_t time)
 {
-    if (!(bid > 0))
+    if (!(bid > 0) || !std::isfinite(bid))
         return;
-    std::deque<Bar> &bars = m_minutes[UpperAscii(symbol)];
+    Product &p = m_products[UpperAscii(symbol)];
     const uint32_t start = time - time % 60;
+    if (p.Past && start < p.Past->End())
+        return; // the clock went back into the made-up past
+    std::deque<Bar> &bars = p.Minutes;
     if (!bars.empty() && bars.back().Time == start) {
         Bar &b = bars.back();
         b.High = std::max(b.High, bid);
@@ -87,70 +109,32 @@ void BarHistory::AddTick(const std::string &symbol, double bid, uint32_t time)
         bars.pop_front();
 }
 
-std::vector<Bar> BarHistory::Bars(const std::string &symbol, int period, double currentBid,
-                                  int digits, double pipSize, uint32_t now, size_t maxBars) const
+std::vector<Bar> BarHistory::Bars(const std::string &symbol, int period, size_t maxBars) const
 {
     std::vector<Bar> out;
-    if (!KnownPeriod(period) || !(currentBid > 0) || maxBars == 0)
+    auto it = m_products.find(UpperAscii(symbol));
+    if (!KnownPeriod(period) || maxBars == 0 || it == m_products.end())
         return out;
-    const std::string key = UpperAscii(symbol);
-
-    // Live part: the minute bars folded into bars of the period.
-    std::vector<Bar> live;
-    if (auto it = m_minutes.find(key); it != m_minutes.end()) {
-        for (const Bar &m : it->second) {
-            const uint32_t s = BarStart(m.Time, period);
-            if (!live.empty() && live.back().Time == s) {
-                Bar &b = live.back();
-                b.High = std::max(b.High, m.High);
-                b.Low = std::min(b.Low, m.Low);
-                b.Close = m.Close;
-            } else {
-                live.push_back({s, m.Open, m.Low, m.High, m.Close});
-            }
+    const Product &p = it->second;
+    // One pass over the made-up past and then the live minutes, both in time order.
+    auto fold = [&](const Bar &m) {
+        const uint32_t s = BarStart(m.Time, period);
+        if (!out.empty() && out.back().Time == s) {
+            Bar &b = out.back();
+            b.High = std::max(b.High, m.High);
+            b.Low = std::min(b.Low, m.Low);
+            b.Close = m.Close;
+        } else {
+            out.push_back({s, m.Open, m.Low, m.High, m.Close});
         }
-    }
-    const uint32_t current = BarStart(now, period);
-    if (live.empty() || live.back().Time < current)
-        live.push_back({current, currentBid, currentBid, currentBid, currentBid});
-    else
-        live.back().Close = currentBid;
-
-    // Older part: a walk backwards from the first live open, seeded per symbol and period so
-    // that every request sees the same past.
-    const uint32_t cutoff = now > 5u * 365 * 86400 ? now - (5u * 365 - 7) * 86400 : 0;
-    std::seed_seq seq{uint32_t(m_seed), uint32_t(m_seed >> 32), uint32_t(period),
-                      uint32_t(std::hash<std::string>{}(key))};
-    std::mt19937_64 rng(seq);
-    std::normal_distribution<double> normal(0.0, 1.0);
-    const double unit = pipSize > 0 ? pipSize : std::pow(10.0, -digits);
-    const double step = unit * 3 * std::sqrt(double(std::min(period, 1440)));
-
-    std::vector<Bar> past;
-    double close = live.front().Open;
-    uint32_t t = live.front().Time;
-    const size_t wanted = maxBars > live.size() ? maxBars - live.size() : 0;
-    while (past.size() < wanted && t > 0) {
-        const uint32_t prev = BarStart(t - 1, period);
-        if (prev < cutoff || prev >= t)
-            break;
-        t = prev;
-        Bar b;
-        b.Time = t;
-        b.Close = close;
-        b.Open = std::max(close + normal(rng) * step, unit);
-        b.High = std::max(b.Open, b.Close) + std::fabs(normal(rng)) * step / 2;
-        b.Low = std::max(std::min(b.Open, b.Close) - std::fabs(normal(rng)) * step / 2, unit);
-        for (double *v : {&b.Open, &b.High, &b.Low, &b.Close})
-            *v = RoundTo(*v, digits);
-        past.push_back(b);
-        close = b.Open;
-    }
-    std::reverse(past.begin(), past.end());
-    out = std::move(past);
-    if (live.size() > maxBars)
-        live.erase(live.begin(), live.end() - long(maxBars));
-    out.insert(out.end(), live.begin(), live.end());
+    };
+    if (p.Past)
+        for (const Bar &m : p.Past->Leaves(period, maxBars + 1))
+            fold(m);
+    for (const Bar &m : p.Minutes)
+        fold(m);
+    if (out.size() > maxBars)
+        out.erase(out.begin(), out.end() - long(maxBars));
     return out;
 }
 

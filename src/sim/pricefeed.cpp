@@ -10,9 +10,12 @@ namespace orv::sim {
 
 PriceFeed::PriceFeed(Dealer &dealer, uint64_t seed) : m_dealer(dealer), m_rng(seed), m_bars(seed)
 {
+    const uint32_t now = ServerNow();
     for (const TProductItem &p : m_dealer.Products())
-        if (p.Bid > 0)
+        if (p.Bid > 0) {
             m_anchor[p.Symbol] = (p.Bid + p.Ask) / 2;
+            m_bars.Begin(p.Symbol, p.Bid, p.Digit, now);
+        }
 }
 
 uint32_t PriceFeed::ServerNow()
@@ -38,6 +41,8 @@ TTickRecord PriceFeed::MakeTick(const std::string &symbol, double prevBid)
     t.High = r.high;
     t.Low = r.low;
     t.Flag = p->Bid > prevBid ? 1 : p->Bid < prevBid ? 0xFF : 0; // up, down (-1), unchanged
+    // A product priced for the first time gets its past now, ending at its first price.
+    m_bars.Begin(p->Symbol, p->Bid, p->Digit, t.Time);
     m_bars.AddTick(p->Symbol, p->Bid, t.Time);
     return t;
 }

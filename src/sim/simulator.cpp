@@ -238,8 +238,7 @@ std::vector<uint8_t> Simulator::HistoryAnswer(const ChartRequest &req) const
     const TProductItem *p = m_dealer->FindChartProduct(req.Symbol);
     if (!p || p->Bid <= 0)
         return out; // header alone: no bars for this symbol
-    const std::vector<Bar> bars = m_feed->Bars().Bars(p->Symbol, req.Period, p->Bid, p->Digit,
-                                                      p->dUnit, PriceFeed::ServerNow());
+    const std::vector<Bar> bars = m_feed->Bars().Bars(p->Symbol, req.Period);
     out.resize(kChartHeaderSize + bars.size() * kChartBarSize);
     for (size_t i = 0; i < bars.size(); ++i)
         EncodeBar(bars[i], out.data() + kChartHeaderSize + i * kChartBarSize);

@@ -134,7 +134,7 @@ TEST_F(SimulatorTest, QuoteClientsGetTheCurrentPricesThenEveryTick)
     EXPECT_EQ(sim->Control("tickrate 0"), "ok");
 }
 
-TEST_F(SimulatorTest, ChartHistoryEndsAtTheCurrentBarOnBothPorts)
+TEST_F(SimulatorTest, ChartHistoryEndsAtTheCurrentPriceOnBothPorts)
 {
     for (quint16 port : {data, quote}) {
         SimClient c;
@@ -166,7 +166,9 @@ TEST_F(SimulatorTest, ChartHistoryEndsAtTheCurrentBarOnBothPorts)
                 prev = b;
             }
             EXPECT_DOUBLE_EQ(prev.Close, 120.00) << period; // the current bid
-            EXPECT_EQ(prev.Time, BarHistory::BarStart(PriceFeed::ServerNow(), period));
+            // No bar is made up for the present: with no tick since the start, the newest bar
+            // is the one of the last minute before it.
+            EXPECT_LE(prev.Time, BarHistory::BarStart(PriceFeed::ServerNow(), period));
         }
         // An unknown symbol gets the header alone.
         c.SendFrame(EncodeChartRequest("NOPE", 30, 4, -5));
