@@ -58,8 +58,8 @@ void TFrameCodec::Append(const uint8_t *data, size_t size)
 void TFrameCodec::ScanNewBytes(size_t oldEnd)
 {
     // A delimiter may straddle the old end: look back DelimiterSize - 1 bytes.
-    size_t from = std::max(m_partial, oldEnd >= DelimiterSize - 1 ? oldEnd - (DelimiterSize - 1)
-                                                                  : size_t(0));
+    size_t from =
+        std::max(m_partial, oldEnd >= DelimiterSize - 1 ? oldEnd - (DelimiterSize - 1) : size_t(0));
     for (;;) {
         size_t pos = FindDelimiter(from, m_buf.size());
         if (pos == std::string::npos)
@@ -80,9 +80,8 @@ void TFrameCodec::ScanNewBytes(size_t oldEnd)
     // The partial may end in the first bytes of its delimiter; only beyond those is the frame
     // itself certainly over the cap.
     if (!m_discarding && partialSize > m_maxFrameSize + DelimiterSize - 1) {
-        WriteLogFmt("TFrameCodec: frame over %zu bytes dropped",
-                    m_maxFrameSize);
-        ++m_dropped;
+        Drop("TFrameCodec: frame over " + std::to_string(m_maxFrameSize) + " bytes dropped",
+             "a frame over " + std::to_string(m_maxFrameSize) + " bytes");
         m_discarding = true;
     }
     if (m_discarding && partialSize > DelimiterSize - 1) {
@@ -90,6 +89,13 @@ void TFrameCodec::ScanNewBytes(size_t oldEnd)
         m_buf.erase(m_buf.begin() + std::ptrdiff_t(m_partial),
                     m_buf.end() - std::ptrdiff_t(DelimiterSize - 1));
     }
+}
+
+void TFrameCodec::Drop(const std::string &logLine, std::string reason)
+{
+    WriteLog(logLine);
+    m_lastDrop = std::move(reason);
+    ++m_dropped;
 }
 
 void TFrameCodec::Compact()
@@ -118,9 +124,8 @@ bool TFrameCodec::Next(std::vector<uint8_t> &frame)
         if (rawSize > m_maxFrameSize) {
             // Arrived whole in one read, but over the cap all the same: the outcome must not
             // depend on how the stream was cut into reads.
-            WriteLogFmt("TFrameCodec: frame over %zu bytes dropped",
-                        m_maxFrameSize);
-            ++m_dropped;
+            Drop("TFrameCodec: frame over " + std::to_string(m_maxFrameSize) + " bytes dropped",
+                 "a frame over " + std::to_string(m_maxFrameSize) + " bytes");
             continue;
         }
         if (!m_compress) {
@@ -134,8 +139,14 @@ bool TFrameCodec::Next(std::vector<uint8_t> &frame)
             Compact();
             return true;
         }
-        WriteLogFmt("TFrameCodec: corrupt compressed frame dropped Len=%zu", rawSize);
-        ++m_dropped;
+        uint32_t announced = 0;
+        if (rawSize >= 4)
+            std::memcpy(&announced, raw, 4); // little-endian on every platform we build for
+        Drop("TFrameCodec: corrupt compressed frame dropped Len=" + std::to_string(rawSize),
+             rawSize >= 4 && announced > m_maxFrameSize
+                 ? "a compressed frame announcing " + std::to_string(announced) +
+                       " bytes, over the limit of " + std::to_string(m_maxFrameSize)
+                 : "a corrupt compressed frame of " + std::to_string(rawSize) + " bytes");
     }
     frame.clear();
     Compact();

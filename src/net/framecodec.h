@@ -56,6 +56,9 @@ public:
     // Bytes held: complete frames not yet taken plus the partial frame.
     size_t Pending() const { return m_buf.size() - m_head; }
     uint64_t DroppedFrames() const { return m_dropped; }
+    // What the last dropped frame was ("a corrupt compressed frame of 40 bytes"); empty when
+    // none was dropped.
+    const std::string &LastDropReason() const { return m_lastDrop; }
 
     // The wire form of one outgoing frame: compressed when asked (an empty frame never is),
     // followed by the delimiter. Throws EStreamError only when zlib cannot compress.
@@ -68,6 +71,7 @@ private:
     size_t FindDelimiter(size_t from, size_t to) const;
     void ScanNewBytes(size_t oldEnd);
     void Compact();
+    void Drop(const std::string &logLine, std::string reason);
 
     bool m_compress;
     size_t m_maxFrameSize;
@@ -76,6 +80,7 @@ private:
     size_t m_partial = 0;      // start of the frame whose delimiter has not arrived
     bool m_discarding = false; // skipping the rest of an over-long frame
     uint64_t m_dropped = 0;
+    std::string m_lastDrop;
 };
 
 } // namespace orv

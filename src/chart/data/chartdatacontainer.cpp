@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace orv {
 
@@ -22,15 +23,45 @@ std::string Describe(std::string symbol, int period)
     return "\"" + symbol + "\" period " + std::to_string(period);
 }
 
-bool HasUsablePrices(const TChartData &b)
+bool SameRequest(const std::string &symbol, int period, const TChartRequest &r)
 {
-    for (double v : {b.open, b.high, b.low, b.close})
-        if (v == 0 || !std::isfinite(v))
-            return false;
-    return true;
+    return period == r.Period() && SameTextGbk(symbol, r.Symbol());
+}
+
+// The middle close of the bars with usable prices: the reference when no live price is known
+// (a few absurd bars cannot move it).
+double MedianClose(const uint8_t *records, size_t count)
+{
+    std::vector<double> closes;
+    closes.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const double c = DecodeChartBar(records + i * kChartBarRecSize).close;
+        if (std::isfinite(c) && c > 0)
+            closes.push_back(c);
+    }
+    if (closes.empty())
+        return 0;
+    std::nth_element(closes.begin(), closes.begin() + std::ptrdiff_t(closes.size() / 2),
+                     closes.end());
+    return closes[closes.size() / 2];
 }
 
 } // namespace
+
+TChartBarCheck::Verdict TChartBarCheck::Check(const TChartData &bar, double reference, int64_t now)
+{
+    const double prices[] = {bar.open, bar.high, bar.low, bar.close};
+    for (double v : prices)
+        if (!std::isfinite(v) || v <= 0)
+            return Verdict::BadNumber;
+    if (reference > 0 && std::isfinite(reference))
+        for (double v : prices)
+            if (v > reference * kMaxPriceFactor || v < reference / kMaxPriceFactor)
+                return Verdict::FarPrice;
+    if (int64_t(bar.time) > now + kMaxFutureSeconds)
+        return Verdict::Future;
+    return Verdict::Ok;
+}
 
 TChartDataContainer::TChartDataContainer() : m_client(std::make_unique<TIPClientBase>())
 {
@@ -39,8 +70,25 @@ TChartDataContainer::TChartDataContainer() : m_client(std::make_unique<TIPClient
     m_client->OnRevData = [this](TIPClientBase *, const std::string &, int, const uint8_t *data,
                                  int len) {
         if (len > 0)
-            HandleResponse(data, size_t(len));
+            HandleIncoming(data, size_t(len));
     };
+    // A request on a connection that dropped is never answered.
+    m_client->OnDisconnected = [this](TIPClientBase *, const std::string &, int) {
+        m_pending.clear();
+    };
+}
+
+void TChartDataContainer::SetSymbol(const std::string &symbol)
+{
+    if (!SameTextGbk(symbol, m_symbol))
+        m_reference = 0; // another product's price says nothing about this one
+    m_symbol = symbol;
+}
+
+void TChartDataContainer::SetReferencePrice(double price)
+{
+    if (std::isfinite(price) && price > 0)
+        m_reference = price;
 }
 
 TChartDataContainer::~TChartDataContainer()
@@ -72,6 +120,9 @@ bool TChartDataContainer::RequestHistory()
         m_lastError = "the chart request could not be sent to " + Host + ":" + std::to_string(Port);
         return false;
     }
+    m_pending.emplace_back(m_request.Symbol(), m_request.Period());
+    if (m_pending.size() > 64)
+        m_pending.pop_front(); // a server that never answers must not make this grow
     return true;
 }
 
@@ -80,19 +131,25 @@ bool TChartDataContainer::WaitForHistory(int timeoutMs)
     // Responses that are refused do not end the wait: a quote port that also answers chart
     // requests sends its price snapshot first, and an answer to an earlier request may still
     // be on its way.
+    // A frame that cannot be read (corrupt, or over the size limit) ends the wait too: the
+    // answer it held will not come, and its cause is what the user needs to hear.
     const int loads = m_loads;
     const int refusedBefore = m_refused;
-    bool dropped = false;
+    const uint64_t badFramesBefore = m_client->Codec().DroppedFrames();
+    bool dropped = false, badFrame = false;
     WaitPumpingEvents(
         [&] {
             dropped = !m_client->IsConnected();
-            return m_loads != loads || dropped;
+            badFrame = m_client->Codec().DroppedFrames() != badFramesBefore;
+            return m_loads != loads || dropped || badFrame;
         },
         timeoutMs);
     if (m_loads != loads)
         return true;
-    std::string why = dropped ? "the chart data server closed the connection"
-                              : "no history arrived within " + std::to_string(timeoutMs) + " ms";
+    std::string why = badFrame ? "the chart data server sent " +
+                                     m_client->Codec().LastDropReason() + ", which was dropped"
+                      : dropped ? "the chart data server closed the connection"
+                                : "no history arrived within " + std::to_string(timeoutMs) + " ms";
     if (m_refused != refusedBefore)
         why += " (" + std::to_string(m_refused - refusedBefore) +
                " response(s) ignored, the last because " + m_lastError + ")";
@@ -107,6 +164,25 @@ void TChartDataContainer::Refuse(const std::string &error)
     WriteLog("Chart history ignored: " + error);
     if (OnHistoryError)
         OnHistoryError(this, error);
+}
+
+bool TChartDataContainer::HandleIncoming(const uint8_t *data, size_t len)
+{
+    if (len >= TChartRequest::kSize) {
+        const TChartRequest header = TChartRequest::FromBytes(data);
+        auto asked = std::find_if(m_pending.begin(), m_pending.end(), [&](const auto &p) {
+            return p.second == header.Period() && SameTextGbk(p.first, header.Symbol());
+        });
+        if (asked != m_pending.end()) {
+            // Answers come in order: requests before this one will not be answered any more.
+            m_pending.erase(m_pending.begin(), asked + 1);
+        } else if (SameRequest(header.Symbol(), header.Period(), m_request)) {
+            Refuse("a history for " + Describe(header.Symbol(), header.Period()) +
+                   " arrived unasked (no request for it is outstanding)");
+            return false;
+        }
+    }
+    return HandleResponse(data, len);
 }
 
 bool TChartDataContainer::HandleResponse(const uint8_t *data, size_t len)
@@ -131,17 +207,54 @@ bool TChartDataContainer::HandleResponse(const uint8_t *data, size_t len)
     if (body % kChartBarRecSize != 0)
         WriteLogFmt("Chart history: %zu trailing bytes after %zu bars ignored",
                     body % kChartBarRecSize, records);
-    const uint32_t cutOff = CutOffTime(m_fixedNow != 0 ? m_fixedNow : NowUnix());
+    const int64_t now = m_fixedNow != 0 ? m_fixedNow : NowUnix();
+    const uint32_t cutOff = CutOffTime(now);
+    const uint8_t *first = data + TChartRequest::kSize;
+    const double reference = m_reference > 0 ? m_reference : MedianClose(first, records);
     std::vector<TChartData> bars;
     bars.reserve(records);
+    size_t badNumber = 0, farPrice = 0, future = 0;
     for (size_t i = 0; i < records; ++i) {
-        const TChartData b = DecodeChartBar(data + TChartRequest::kSize + i * kChartBarRecSize);
-        if (b.time >= cutOff && HasUsablePrices(b))
-            bars.push_back(b);
+        const TChartData b = DecodeChartBar(first + i * kChartBarRecSize);
+        switch (TChartBarCheck::Check(b, reference, now)) {
+        case TChartBarCheck::Verdict::Ok:
+            if (b.time >= cutOff)
+                bars.push_back(b);
+            break;
+        case TChartBarCheck::Verdict::BadNumber:
+            ++badNumber;
+            break;
+        case TChartBarCheck::Verdict::FarPrice:
+            ++farPrice;
+            break;
+        case TChartBarCheck::Verdict::Future:
+            ++future;
+            break;
+        }
+    }
+    const size_t dropped = badNumber + farPrice + future;
+    m_droppedBars = int(dropped);
+    if (dropped > 0) {
+        char what[256];
+        std::snprintf(what, sizeof what,
+                      "%zu of %zu bars (%zu not finite or not positive, %zu priced more than "
+                      "%gx away from %.10g, %zu dated more than %lld s ahead)",
+                      dropped, records, badNumber, farPrice, TChartBarCheck::kMaxPriceFactor,
+                      reference, future, (long long)TChartBarCheck::kMaxFutureSeconds);
+        const std::string where = Describe(header.Symbol(), header.Period());
+        if (bars.empty() && dropped == records) {
+            // Not one bar a market could have: this is no history of the product, and the
+            // chart keeps what it shows.
+            Refuse("no plausible bar in the history for " + where + ": " + what);
+            return false;
+        }
+        WriteLog("Chart history for " + where + ": dropped " + what);
     }
     std::stable_sort(bars.begin(), bars.end(),
                      [](const TChartData &a, const TChartData &b) { return a.time < b.time; });
     m_bars = std::move(bars);
+    if (!(m_reference > 0) && !m_bars.empty())
+        m_reference = m_bars.back().close;
     ++m_loads;
     m_lastError.clear();
     if (OnHistoryLoaded)
@@ -151,9 +264,12 @@ bool TChartDataContainer::HandleResponse(const uint8_t *data, size_t len)
 
 void TChartDataContainer::AddTick(const TTickRecord &tick)
 {
-    if (m_bars.empty() || !SameTextGbk(tick.SymbolView(), m_symbol))
+    if (!SameTextGbk(tick.SymbolView(), m_symbol))
         return;
     const double bid = tick.Bid;
+    SetReferencePrice(bid);
+    if (m_bars.empty())
+        return;
     TChartData &last = m_bars.back();
     if (IsSameBar(last.time, tick.Time, m_request.Period(), DayRollOffset)) {
         last.close = bid;
@@ -167,6 +283,12 @@ void TChartDataContainer::AddTick(const TTickRecord &tick)
     }
     TChartData bar;
     bar.time = BarStartTime(tick.Time, m_request.Period());
+    if (bar.time < last.time) {
+        // History and ticks overlap: the history already holds a later bar, so this tick is
+        // old news. Appending it would put an older bar after a newer one.
+        ++m_staleTicks;
+        return;
+    }
     bar.open = bar.high = bar.low = bar.close = bid;
     m_bars.push_back(bar);
     if (OnBarChanged)

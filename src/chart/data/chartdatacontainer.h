@@ -4,6 +4,7 @@
 #include "chart/data/chartperiods.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,10 +20,29 @@ struct TTickRecord;
 // opens a new bar. Everything runs on the Qt event loop of the calling thread.
 //
 // A response is taken only when its header names the stored request's chart symbol (without
-// regard to case) and period; it then replaces every bar. Every whole 44-byte record in it is
-// read, even past 65,535 bytes; records older than five years or with a zero price are
-// dropped and the rest sorted by time. A response that cannot be a history, or answers another
-// request, leaves the bars as they are and reports why through LastError and OnHistoryError.
+// regard to case) and period, and (over the connection) when a request for it is
+// outstanding; it then replaces every bar. Every whole 44-byte record in it is read, even
+// past 65,535 bytes; records older than five years are dropped, and so are bars no market
+// has (BarCheck below, counted in the debug log); the rest is sorted by time. A response that
+// cannot be a history, answers another request, comes unasked or holds no plausible bar
+// leaves the bars as they are and reports why through LastError and OnHistoryError.
+//
+// A live tick updates the newest bar or opens a later one; a tick older than the newest bar
+// (history and ticks overlap) is dropped, so the bars always stay in time order.
+// Which bars of a history no market can have: a price that is not finite or not positive, a
+// price more than kMaxPriceFactor away from the product's recent price (either way), or a
+// start more than kMaxFutureSeconds after the local clock.
+struct TChartBarCheck
+{
+    static constexpr double kMaxPriceFactor = 10;
+    static constexpr int64_t kMaxFutureSeconds = 2 * 86400; // beyond any server time zone
+
+    enum class Verdict { Ok, BadNumber, FarPrice, Future };
+    // `reference` is the product's recent price (0: unknown, no distance check); `now` the
+    // local clock in Unix seconds.
+    static Verdict Check(const TChartData &bar, double reference, int64_t now);
+};
+
 class TChartDataContainer
 {
 public:
@@ -58,7 +78,7 @@ public:
     void SetRequest(const TChartRequest &request) { m_request = request; }
     const TChartRequest &Request() const { return m_request; }
     // The product's trading symbol; live ticks are matched against it (without regard to case).
-    void SetSymbol(const std::string &symbol) { m_symbol = symbol; }
+    void SetSymbol(const std::string &symbol);
     const std::string &Symbol() const { return m_symbol; }
     int Period() const { return m_request.Period(); }
 
@@ -70,9 +90,20 @@ public:
     // tools and tests; a chart just waits for OnHistoryLoaded).
     bool WaitForHistory(int timeoutMs);
 
-    // Takes one decompressed response payload (the socket handler calls this). True when it
-    // replaced the bars.
+    // Takes one decompressed response payload. True when it replaced the bars.
     bool HandleResponse(const uint8_t *data, size_t len);
+    // What the connection hands in: a response that names the current request but answers no
+    // request sent over the connection (a second, unasked history) is refused; the rest goes
+    // to HandleResponse.
+    bool HandleIncoming(const uint8_t *data, size_t len);
+    // The product's recent price, against which history prices are judged (the frame and the
+    // CLI set it from the last quote; every live tick of the symbol updates it).
+    void SetReferencePrice(double price);
+    double ReferencePrice() const { return m_reference; }
+    // Bars of the last taken response dropped by TChartBarCheck, and live ticks dropped for
+    // being older than the newest bar, so far.
+    int DroppedBars() const { return m_droppedBars; }
+    int StaleTicks() const { return m_staleTicks; }
     // Folds one live tick into the bars (ignored before the first history or for another
     // symbol).
     void AddTick(const TTickRecord &tick);
@@ -111,6 +142,10 @@ private:
     TChartRequest m_request;
     std::string m_symbol;
     std::string m_lastError;
+    std::deque<std::pair<std::string, int>> m_pending; // requests sent, not yet answered
+    double m_reference = 0;
+    int m_droppedBars = 0;
+    int m_staleTicks = 0;
     int m_loads = 0;
     int m_refused = 0; // responses ignored so far
     int64_t m_fixedNow = 0;

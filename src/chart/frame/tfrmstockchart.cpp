@@ -88,6 +88,10 @@ void TfrmStockChart::OpenSymbol(const std::string &name, const std::string &symb
     Period = period;
     m_container->SetRequest(TChartRequest::Make(chartSymbol, period, digits, ServerTimeZone));
     m_container->SetSymbol(symbol);
+    // History prices far from the live one are dropped; the container needs that price first.
+    TTickRecord last;
+    if (TickContainer && TickContainer->GetLastTick(symbol, last))
+        m_container->SetReferencePrice(last.Bid);
     m_container->RequestHistory();
 }
 

@@ -74,6 +74,7 @@ int CmdBars(TCliSession &s, const TCliArgs &args)
     chart.SetRequest(
         TChartRequest::Make(chartSymbol, period, product->Digit, dm.SysParams->ServerTimeZone()));
     chart.SetSymbol(product->Symbol);
+    chart.SetReferencePrice(product->Bid); // bars far from the current price are dropped
     if (!chart.RequestHistory() || !chart.WaitForHistory(kHistoryWaitMs))
         throw CliError{"chart history of " + symbol + " " + PeriodCaption(period) + ": " +
                            chart.LastError(),

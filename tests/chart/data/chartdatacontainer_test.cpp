@@ -4,6 +4,7 @@
 #include "net/eventwait.h"
 #include "net/framecodec.h"
 #include "net/ipclientbase.h"
+#include "net/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 #include <QTcpSocket>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -182,16 +185,126 @@ TEST_F(ContainerTest, TicksFoldIntoBars)
     c.AddTick(Tick("EURUSD", 1.35, T(2026, 12, 13, 10, 59, 59)));
     c.AddTick(Tick("GBPUSD", 9.0, T(2026, 12, 13, 10, 59)));  // another symbol
     c.AddTick(Tick("EURUSD", 1.31, T(2026, 12, 13, 11, 0)));  // next bucket: new bar
-    c.AddTick(Tick("EURUSD", 1.28, T(2026, 12, 13, 10, 50))); // older bucket: appended too
-    ASSERT_EQ(changes.size(), 4u);
+    c.AddTick(Tick("EURUSD", 1.28, T(2026, 12, 13, 10, 50))); // older bucket: dropped
+    ASSERT_EQ(changes.size(), 3u);
     EXPECT_FALSE(changes[0].first);
     EXPECT_EQ(changes[0].second, B(T(2026, 12, 13, 10, 30), 1.2, 1.3, 1.22, 1.22));
     EXPECT_EQ(changes[1].second, B(T(2026, 12, 13, 10, 30), 1.2, 1.35, 1.22, 1.35));
     EXPECT_TRUE(changes[2].first);
     EXPECT_EQ(changes[2].second, B(T(2026, 12, 13, 11, 0), 1.31, 1.31, 1.31, 1.31));
-    EXPECT_TRUE(changes[3].first);
-    EXPECT_EQ(c.Count(), 3);
-    EXPECT_EQ(c.LastBar()->time, T(2026, 12, 13, 10, 30)); // out of order, as received
+    EXPECT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.LastBar()->time, T(2026, 12, 13, 11, 0));
+    EXPECT_EQ(c.StaleTicks(), 1);
+}
+
+// A history that already holds a bar later than the last tick (a server that made up the
+// current bar, or a tick that was on its way while the history was sent): the chart held
+// 05:37, 05:38, 05:37, 05:38, 05:39 when the last tick was appended as a new bar. Bars stay in
+// time order: a tick updates the bar of its time when that is the newest, or is dropped.
+TEST_F(ContainerTest, ATickOlderThanTheNewestBarNeverAddsABar)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<uint32_t> history;  // M1 bar times
+        std::vector<uint32_t> ticks;    // the last tick (merged on load), then live ones
+        std::vector<uint32_t> expected; // bar times afterwards
+    } cases[] = {
+        {"tick rate 0, moved at 05:37, Ctrl+1 at 05:38",
+         {T(2026, 12, 13, 5, 37), T(2026, 12, 13, 5, 38)},
+         {T(2026, 12, 13, 5, 37, 12), T(2026, 12, 13, 5, 38, 30), T(2026, 12, 13, 5, 39, 1)},
+         {T(2026, 12, 13, 5, 37), T(2026, 12, 13, 5, 38), T(2026, 12, 13, 5, 39)}},
+        {"4 ticks/s, Ctrl+1 at 06:07:00",
+         {T(2026, 12, 13, 6, 6), T(2026, 12, 13, 6, 7)},
+         {T(2026, 12, 13, 6, 6, 59), T(2026, 12, 13, 6, 7, 0), T(2026, 12, 13, 6, 7, 1)},
+         {T(2026, 12, 13, 6, 6), T(2026, 12, 13, 6, 7)}},
+        {"history ends at the last tick's minute",
+         {T(2026, 12, 13, 5, 36), T(2026, 12, 13, 5, 37)},
+         {T(2026, 12, 13, 5, 37, 12), T(2026, 12, 13, 5, 38, 30)},
+         {T(2026, 12, 13, 5, 36), T(2026, 12, 13, 5, 37), T(2026, 12, 13, 5, 38)}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        c.SetRequest(TChartRequest::Make("EURUSD", 1, 5, -5));
+        std::vector<TChartData> bars;
+        for (uint32_t t : k.history)
+            bars.push_back(B(t, 1.085, 1.0852, 1.0848, 1.0851));
+        ASSERT_TRUE(Feed("EURUSD", 1, bars));
+        for (uint32_t t : k.ticks)
+            c.AddTick(Tick("EURUSD", 1.0853, t));
+        std::vector<uint32_t> times;
+        for (const TChartData &b : c.Bars())
+            times.push_back(b.time);
+        EXPECT_EQ(times, k.expected);
+    }
+}
+
+// Bars no market has are dropped and counted; the rest of the history is kept.
+TEST_F(ContainerTest, BarsNoMarketHasAreDroppedAndCounted)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const uint32_t day = T(2026, 12, 10);
+    const struct
+    {
+        const char *what;
+        TChartData bar; // the time is set from the row's place unless given
+        bool kept;
+    } rows[] = {
+        {"plain bar", B(0, 1.08, 1.09, 1.07, 1.085), true},
+        {"a tenth of the live price and a little more", B(0, 0.11, 0.11, 0.11, 0.11), true},
+        {"ten times the live price, a little less", B(0, 10.8, 10.8, 10.8, 10.8), true},
+        {"high at 1e308", B(0, 1.08, 1e308, 1.07, 1.085), false},
+        {"infinite high", B(0, 1.08, inf, 1.07, 1.085), false},
+        {"not a number", B(0, nan, 1.09, 1.07, 1.085), false},
+        {"negative low", B(0, 1.08, 1.09, -0.5, 1.085), false},
+        {"zero close", B(0, 1.08, 1.09, 1.07, 0), false},
+        {"another market's prices", B(0, 99, 114, 99, 104), false},
+        {"below a tenth", B(0, 1.08, 1.09, 0.1, 1.085), false},
+        {"tomorrow (a server zone ahead)", B(T(2026, 12, 14, 8), 1.08, 1.09, 1.07, 1.085), true},
+        {"dated 2097", B(T(2097, 1, 1), 1.08, 1.09, 1.07, 1.085), false},
+        {"dated 2106", B(T(2106, 1, 1), 1.08, 1.09, 1.07, 1.085), false},
+    };
+    c.SetReferencePrice(1.085);
+    std::vector<TChartData> bars;
+    int bad = 0;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        bars.push_back(rows[i].bar);
+        if (bars.back().time == 0)
+            bars.back().time = day + uint32_t(i) * 1800;
+        bad += !rows[i].kept;
+    }
+    test::LogCapture log;
+    ASSERT_TRUE(Feed("EURUSD", 30, bars));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const bool kept = std::any_of(c.Bars().begin(), c.Bars().end(),
+                                      [&](const TChartData &b) { return b.time == bars[i].time; });
+        EXPECT_EQ(kept, rows[i].kept) << rows[i].what;
+    }
+    EXPECT_EQ(c.DroppedBars(), bad);
+    EXPECT_TRUE(log.HasPrefix("Chart history for \"EURUSD\" period 30: dropped " +
+                              std::to_string(bad) + " of " + std::to_string(bars.size()) + " bars"))
+        << (log.Lines().empty() ? "" : log.Lines().back());
+
+    // Without a live price the history's own middle price is the measure.
+    TChartDataContainer fresh;
+    fresh.SetRequest(c.Request());
+    fresh.SetSymbol("EURUSD");
+    fresh.SetClockForTest(kNow);
+    std::vector<TChartData> mostlyGood;
+    for (int i = 0; i < 20; ++i)
+        mostlyGood.push_back(B(day + uint32_t(i) * 1800, 1.08, 1.09, 1.07, 1.08 + i * 1e-4));
+    mostlyGood[7] = B(mostlyGood[7].time, 99, 114, 99, 104);
+    auto bytes = EncodeChartResponse(c.Request(), mostlyGood);
+    ASSERT_TRUE(fresh.HandleResponse(bytes.data(), bytes.size()));
+    EXPECT_EQ(fresh.Count(), 19);
+    EXPECT_EQ(fresh.DroppedBars(), 1);
+
+    // A history with no plausible bar at all is not taken: the chart keeps what it shows.
+    const int before = c.Count();
+    EXPECT_FALSE(Feed("EURUSD", 30, {B(day, 99, 114, 99, 104), B(day + 1800, 100, 110, 98, 105)}));
+    EXPECT_EQ(c.Count(), before);
+    EXPECT_NE(c.LastError().find("no plausible bar"), std::string::npos) << c.LastError();
 }
 
 TEST_F(ContainerTest, DailyBarsRollAtSixAndMonthsOnTheFirst)
@@ -238,8 +351,17 @@ public:
     }
     quint16 Port() const { return m_server.serverPort(); }
 
+    // Sends a history nobody asked for.
+    void Push(const std::vector<uint8_t> &payload)
+    {
+        const std::vector<uint8_t> wire =
+            TFrameCodec::BuildFrame(payload.data(), payload.size(), true);
+        m_peer->write(reinterpret_cast<const char *>(wire.data()), qint64(wire.size()));
+    }
+
     std::vector<std::vector<uint8_t>> requests;
-    std::vector<uint8_t> preface; // a frame sent before each answer
+    std::vector<uint8_t> preface;  // a frame sent before each answer
+    std::vector<uint8_t> rawReply; // when set, these bytes go out as they are instead
     std::function<std::vector<uint8_t>(const std::vector<uint8_t> &)> answer;
     int accepted = 0;
 
@@ -251,6 +373,10 @@ private:
         std::vector<uint8_t> frame;
         while (m_codec.Next(frame)) {
             requests.push_back(frame);
+            if (!rawReply.empty()) {
+                s->write(reinterpret_cast<const char *>(rawReply.data()), qint64(rawReply.size()));
+                continue;
+            }
             if (!answer)
                 continue;
             std::vector<uint8_t> wire;
@@ -320,6 +446,64 @@ TEST_F(ContainerTest, FetchesOverItsOwnCompressedConnection)
     EXPECT_EQ(c.RefusedCount(), 3);
     EXPECT_EQ(c.Count(), 1);
     EXPECT_EQ(c.Period(), 60);
+}
+
+TEST_F(ContainerTest, AHistoryNobodyAskedForIsRefused)
+{
+    HistoryServer server;
+    server.answer = [](const std::vector<uint8_t> &req) {
+        return EncodeChartResponse(TChartRequest::FromBytes(req.data() + 4),
+                                   {B(T(2026, 12, 13, 11), 1.084, 1.086, 1.083, 1.085)});
+    };
+    c.Host = "127.0.0.1";
+    c.Port = server.Port();
+    ASSERT_TRUE(c.RequestHistory()) << c.LastError();
+    ASSERT_TRUE(c.WaitForHistory(5000)) << c.LastError();
+    // A second history for the open chart, unasked and with another market's prices.
+    server.Push(EncodeChartResponse(c.Request(), {B(T(2026, 12, 13, 11), 99, 114, 99, 104)}));
+    ASSERT_TRUE(WaitPumpingEvents([&] { return !errors.empty(); }, 5000));
+    EXPECT_NE(errors[0].find("unasked"), std::string::npos) << errors[0];
+    EXPECT_EQ(loaded, 1);
+    ASSERT_EQ(c.Count(), 1);
+    EXPECT_EQ(c.LastBar()->close, 1.085);
+    // A request asked again is answered again.
+    ASSERT_TRUE(c.RequestHistory());
+    ASSERT_TRUE(c.WaitForHistory(5000)) << c.LastError();
+    EXPECT_EQ(loaded, 2);
+}
+
+// A reply that cannot be read ends the wait at once with its cause (the bars command shows
+// it), instead of a time-out that names none.
+TEST_F(ContainerTest, AnUnreadableReplyIsReportedWithItsCause)
+{
+    const auto wire = [](std::vector<uint8_t> bytes) {
+        bytes.insert(bytes.end(), {'S', 'e', 'n', 'd', 'O', 'K'});
+        return bytes;
+    };
+    const struct
+    {
+        const char *what;
+        std::vector<uint8_t> reply;
+        const char *cause;
+    } cases[] = {
+        {"corrupt", wire({40, 0, 0, 0, 'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'}),
+         "a corrupt compressed frame of 12 bytes"},
+        {"oversized", wire({0, 0, 0, 0x10, 0x78, 0x9c, 1, 2, 3}),
+         "a compressed frame announcing 268435456 bytes, over the limit of"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        HistoryServer server;
+        server.rawReply = k.reply;
+        TChartDataContainer chart;
+        chart.SetRequest(c.Request());
+        chart.Host = "127.0.0.1";
+        chart.Port = server.Port();
+        ASSERT_TRUE(chart.RequestHistory()) << chart.LastError();
+        EXPECT_FALSE(chart.WaitForHistory(15000));
+        EXPECT_NE(chart.LastError().find(k.cause), std::string::npos) << chart.LastError();
+        EXPECT_EQ(chart.LastError().find("no history arrived"), std::string::npos);
+    }
 }
 
 TEST_F(ContainerTest, NoServerMeansNothingSent)
