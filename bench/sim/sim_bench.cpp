@@ -1,6 +1,8 @@
 // Simulator throughput on loopback sockets, server and clients on one event loop:
 // - tick fan-out: ticks per second delivered to each of 50 connected quote clients;
-// - market orders: request/result round trips per second for one trading client.
+// - market orders: request/result round trips per second for one trading client;
+// - chart history: one answer of 1,486 bars per period, folded from the product's price path
+//   (the first request of a product also builds its days).
 #include "core/debuglog.h"
 #include "core/toolsutils.h"
 #include "sim/simclient.h"
@@ -150,5 +152,38 @@ void BM_MarketOrderRoundTrips(benchmark::State &state)
     state.SetItemsProcessed(trips);
 }
 BENCHMARK(BM_MarketOrderRoundTrips)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Argument: the period in minutes.
+void BM_HistoryAnswer(benchmark::State &state)
+{
+    auto sim = StartSim(":memory:");
+    if (!sim) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    const std::vector<uint8_t> frame = EncodeChartRequest("XAUUSD", int32_t(state.range(0)), 2, -5);
+    ChartRequest req;
+    if (!DecodeChartRequest(frame.data(), frame.size(), req)) {
+        state.SkipWithError("bad request");
+        return;
+    }
+    sim->HistoryAnswer(req); // the days of the product
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<uint8_t> a = sim->HistoryAnswer(req);
+        bytes += a.size();
+        benchmark::DoNotOptimize(a.data());
+    }
+    state.SetBytesProcessed(int64_t(bytes));
+}
+BENCHMARK(BM_HistoryAnswer)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(30)
+    ->Arg(240)
+    ->Arg(1440)
+    ->Arg(10080)
+    ->Arg(43200)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,9 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <thread>
 
 using namespace orv::e2e;
 
@@ -34,6 +45,96 @@ Csv Bars(const Installation &inst, const QStringList &args)
         c.Header = lines.takeFirst();
     c.Rows = lines;
     return c;
+}
+
+// A chart data server of its own thread (the test blocks while the CLI runs): takes one
+// request and answers with what `reply` makes of it, bytes as they go on the wire.
+class OneShotChartServer
+{
+public:
+    using Reply = std::function<QByteArray(const QByteArray &header)>;
+
+    explicit OneShotChartServer(Reply reply)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+            ::listen(m_listen, 1) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            return;
+        Port = ntohs(a.sin_port);
+        m_thread = std::thread([this, reply] { Serve(reply); });
+    }
+    ~OneShotChartServer()
+    {
+        ::shutdown(m_listen, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listen);
+    }
+
+    // One frame as the wire carries it: little-endian size, zlib stream, "SendOK".
+    static QByteArray Frame(const QByteArray &payload)
+    {
+        QByteArray z = qCompress(payload);
+        const quint32 n = quint32(payload.size());
+        for (int i = 0; i < 4; ++i)
+            z[i] = char((n >> (8 * i)) & 0xFF);
+        return z + "SendOK";
+    }
+
+    int Port = 0;
+
+private:
+    void Serve(const Reply &reply)
+    {
+        pollfd p{m_listen, POLLIN, 0};
+        if (::poll(&p, 1, 30000) != 1)
+            return;
+        const int s = ::accept(m_listen, nullptr, nullptr);
+        if (s < 0)
+            return;
+        QByteArray in;
+        char buf[4096];
+        while (!in.contains("SendOK")) {
+            pollfd q{s, POLLIN, 0};
+            const ssize_t n = ::poll(&q, 1, 30000) == 1 ? ::recv(s, buf, sizeof buf, 0) : 0;
+            if (n <= 0)
+                break;
+            in.append(buf, int(n));
+        }
+        QByteArray z = in.left(in.indexOf("SendOK"));
+        QByteArray header;
+        if (z.size() > 4) {
+            std::swap(z[0], z[3]); // qUncompress reads the size big-endian
+            std::swap(z[1], z[2]);
+            const QByteArray request = qUncompress(z);
+            header = request.mid(4, 148);
+        }
+        const QByteArray out = reply(header);
+        ::send(s, out.constData(), size_t(out.size()), MSG_NOSIGNAL);
+        pollfd q{s, POLLIN, 0};
+        ::poll(&q, 1, 30000); // until the client hangs up
+        ::close(s);
+    }
+
+    int m_listen = -1;
+    std::thread m_thread;
+};
+
+QByteArray BarRecord(qint64 time, double open, double high, double low, double close)
+{
+    QByteArray r(44, '\0');
+    const quint32 t = quint32(time);
+    std::memcpy(r.data(), &t, 4);
+    std::memcpy(r.data() + 4, &open, 8);
+    std::memcpy(r.data() + 12, &low, 8);
+    std::memcpy(r.data() + 20, &high, 8);
+    std::memcpy(r.data() + 28, &close, 8);
+    return r;
 }
 
 class BarsAgainstSim : public ::testing::Test
@@ -105,6 +206,53 @@ TEST_F(BarsAgainstSim, ChartServerFromTheConfigurationAndPeriodInMinutes)
     ASSERT_FALSE(out.isEmpty());
     EXPECT_EQ(out.first(), "bar,dif,dea,macd");
     EXPECT_EQ(out.size(), c.Rows.size() + 1);
+}
+
+// What a chart server sends that no market has, or that cannot be read: the CSV keeps only the
+// plausible bars, and an unreadable reply is named instead of a time-out.
+TEST_F(BarsAgainstSim, ImplausibleBarsAreDroppedAndUnreadableRepliesNamed)
+{
+    const qint64 day = QDateTime::currentSecsSinceEpoch() / 86400 * 86400 - 3 * 86400;
+    const auto history = [day](const QByteArray &header) {
+        QByteArray h = header;
+        h += BarRecord(day, 1.084, 1.086, 1.083, 1.085);
+        h += BarRecord(day + 1800, 1.085, 1e308, 1.083, 1.085); // no market's high
+        h += BarRecord(day + 3600, 1.085, 1.087, -0.5, 1.086);  // negative low
+        h += BarRecord(day + 5400, 99, 114, 99, 104);           // another market's prices
+        h += BarRecord(4013000000, 1.085, 1.087, 1.084, 1.086); // 2097
+        h += BarRecord(day + 7200, 1.086, 1.088, 1.085, 1.087);
+        return OneShotChartServer::Frame(h);
+    };
+    const struct
+    {
+        const char *what;
+        OneShotChartServer::Reply reply;
+        int exitCode;
+        const char *expected; // in the error, or the last CSV row
+    } cases[] = {
+        {"implausible bars", history, 0, ",1.08600,1.08800,1.08500,1.08700"},
+        {"corrupt frame",
+         [](const QByteArray &) { return QByteArray("\x28\0\0\0not zlibSendOK", 18); }, 1,
+         "a corrupt compressed frame of 12 bytes"},
+        {"oversized frame",
+         [](const QByteArray &) { return QByteArray("\0\0\0\x10\x78\x9c\1\2\3SendOK", 15); }, 1,
+         "a compressed frame announcing 268435456 bytes"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        OneShotChartServer server(k.reply);
+        ASSERT_NE(server.Port, 0);
+        const Csv c = Bars(inst, Debug({"bars", "EURUSD", "M30", "--chart-host", "127.0.0.1",
+                                        "--chart-port", QString::number(server.Port)}));
+        EXPECT_EQ(c.ExitCode, k.exitCode) << c.Out.toStdString() << c.Err.toStdString();
+        if (k.exitCode == 0) {
+            ASSERT_EQ(c.Rows.size(), 2) << c.Out.toStdString();
+            EXPECT_TRUE(c.Rows.last().endsWith(k.expected)) << c.Rows.last().toStdString();
+        } else {
+            const QJsonObject line = QJsonDocument::fromJson(c.Header.toUtf8()).object();
+            EXPECT_TRUE(line["error"].toString().contains(k.expected)) << c.Out.toStdString();
+        }
+    }
 }
 
 TEST_F(BarsAgainstSim, BadRequestsFailClearly)
