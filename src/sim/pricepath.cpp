@@ -238,14 +238,26 @@ std::vector<Bar> PricePath::Hours(const Bar &day) const
     return hours;
 }
 
-std::vector<Bar> PricePath::Minutes(const Bar &hour) const
+std::vector<Bar> PricePath::FiveMinutes(const Bar &hour) const
 {
-    const int64_t slots = std::min<int64_t>(60, (int64_t(m_end) - hour.Time) / 60);
+    std::vector<double> weights;
+    for (int64_t start = hour.Time; start < m_end && start < int64_t(hour.Time) + 3600;
+         start += 300)
+        weights.push_back(std::min<double>(300, double(m_end) - double(start)) / 300);
+    std::vector<Bar> fives = Split(hour, weights, Mix(m_seed, 0x200000000ull + hour.Time / 3600));
+    for (size_t i = 0; i < fives.size(); ++i)
+        fives[i].Time = hour.Time + uint32_t(i) * 300;
+    return fives;
+}
+
+std::vector<Bar> PricePath::Minutes(const Bar &five) const
+{
+    const int64_t slots = std::min<int64_t>(5, (int64_t(m_end) - five.Time) / 60);
     std::vector<Bar> minutes =
-        Split(hour, std::vector<double>(size_t(std::max<int64_t>(slots, 1)), 1.0),
-              Mix(m_seed, 0x200000000ull + hour.Time / 3600));
+        Split(five, std::vector<double>(size_t(std::max<int64_t>(slots, 1)), 1.0),
+              Mix(m_seed, 0x300000000ull + five.Time / 300));
     for (size_t m = 0; m < minutes.size(); ++m)
-        minutes[m].Time = hour.Time + uint32_t(m) * 60;
+        minutes[m].Time = five.Time + uint32_t(m) * 60;
     return minutes;
 }
 
@@ -333,10 +345,19 @@ std::vector<Bar> PricePath::Leaves(int period, size_t count) const
     }
     if (period >= 60)
         return hours;
-    std::vector<Bar> minutes;
+    std::vector<Bar> fives;
     for (size_t i = hours.size() > hoursWanted ? hours.size() - hoursWanted : 0; i < hours.size();
          ++i) {
-        const std::vector<Bar> m = Minutes(hours[i]);
+        const std::vector<Bar> f = FiveMinutes(hours[i]);
+        fives.insert(fives.end(), f.begin(), f.end());
+    }
+    if (period >= 5)
+        return fives;
+    const size_t fivesWanted = count / 5 + 2;
+    std::vector<Bar> minutes;
+    for (size_t i = fives.size() > fivesWanted ? fives.size() - fivesWanted : 0; i < fives.size();
+         ++i) {
+        const std::vector<Bar> m = Minutes(fives[i]);
         minutes.insert(minutes.end(), m.begin(), m.end());
     }
     return minutes;

@@ -13,8 +13,9 @@ namespace orv::sim {
 //
 // The path is built top-down so that every level is the exact aggregate of the one below:
 // trading days come from a mean-reverting walk of the log price (bounded volatility per
-// product class), each day is split into hours and each hour into minutes on demand, and a
-// split always reproduces its parent's open, high, low and close. Only the days are kept
+// product class), each day is split into hours, hours into five minutes and those into
+// minutes on demand, and a split always reproduces its parent's open, high, low and close.
+// Only the days are kept
 // (a few hundred kilobytes per product); hours and minutes are regenerated from their seed
 // when a history asks for them, so memory and start-up stay small whatever the depth.
 //
@@ -30,14 +31,17 @@ public:
     PricePath(const std::string &symbol, double price, int digits, uint32_t end, uint64_t seed);
 
     // The bars of the finest level a history of `period` minutes needs, oldest first: days for
-    // D1 and longer, hours for H1 and H4, minutes below; enough for `count` bars of the period.
+    // D1 and longer, hours for H1 and H4, five minutes for M5 to M30, minutes for M1; enough
+    // for `count` bars of the period.
     std::vector<Bar> Leaves(int period, size_t count) const;
 
     // Every trading day, oldest first (built on first use).
     const std::vector<Bar> &Days() const;
-    // The hours of a trading day (a bar of Days()), and the minutes of an hour.
+    // The hours of a trading day (a bar of Days()), the five minutes of an hour, and the
+    // minutes of five minutes.
     std::vector<Bar> Hours(const Bar &day) const;
-    std::vector<Bar> Minutes(const Bar &hour) const;
+    std::vector<Bar> FiveMinutes(const Bar &hour) const;
+    std::vector<Bar> Minutes(const Bar &five) const;
 
     uint32_t End() const { return m_end; }
     Class Kind() const { return m_class; }
