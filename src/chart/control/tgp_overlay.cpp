@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace orv {
 
@@ -348,16 +349,24 @@ void TGP::DrawTexts(QPainter &p)
         lines << m_statusText;
     if (!m_notice.isEmpty())
         lines << m_notice;
-    const int lineH = fm.height() + 8;
-    int y = std::max(0, (mainHeight - lineH * int(lines.size())) / 2);
+    // A narrow chart wraps a text rather than cutting it.
+    const int maxW = std::max(40, plotRight - 8);
+    std::vector<QRect> boxes;
+    int total = 0;
     for (const QString &text : lines) {
-        const int w = std::min(plotRight - 4, fm.horizontalAdvance(text) + 16);
-        const QRect box((plotRight - w) / 2, y, w, fm.height() + 4);
+        const QRect need = fm.boundingRect(QRect(0, 0, maxW - 16, 10000), Qt::TextWordWrap, text);
+        boxes.emplace_back(0, 0, need.width() + 16, need.height() + 6);
+        total += boxes.back().height() + 4;
+    }
+    int y = std::max(0, (mainHeight - total) / 2);
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const QRect box((plotRight - boxes[size_t(i)].width()) / 2, y, boxes[size_t(i)].width(),
+                        boxes[size_t(i)].height());
         p.fillRect(box, QColor(48, 48, 48));
         p.setPen(QColor(255, 200, 0));
         p.drawRect(box.adjusted(0, 0, -1, -1));
-        p.drawText(box, Qt::AlignCenter, text);
-        y += lineH;
+        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, lines[i]);
+        y += box.height() + 4;
     }
     p.restore();
 }
