@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -71,6 +72,12 @@ TGP::TGP(QWidget *parent) : QWidget(parent)
     BuildMenu();
     m_hint = new THintWin(this);
     m_hint->OnClose = [this] { SetShowCursor(false); };
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setSingleShot(true);
+    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice.clear();
+        Render();
+    });
 }
 
 TGP::~TGP() = default;
@@ -154,6 +161,7 @@ void TGP::SetShowBottom(bool on)
 
 void TGP::SetShowCursor(bool on)
 {
+    const bool changed = m_showCursor != on;
     m_showCursor = on;
     if (!on) {
         m_cursorX = m_cursorY = -1;
@@ -161,6 +169,8 @@ void TGP::SetShowCursor(bool on)
             m_hint->hide();
     }
     Render();
+    if (changed && OnCrossHairChanged)
+        OnCrossHairChanged(this, on);
 }
 
 void TGP::SetShowHighLow(bool on)
@@ -294,11 +304,11 @@ void TGP::SetIndicatorCatalogue(TIndicators *catalogue)
     BuildIndicatorMenus();
 }
 
-void TGP::AddIndicator(const std::string &name, bool rebuild)
+bool TGP::AddIndicator(const std::string &name, bool rebuild, bool quiet)
 {
     const std::string key = Upper(name);
     if (std::find(m_applied.begin(), m_applied.end(), key) != m_applied.end())
-        return;
+        return true;
     // At most one main window and three indicator windows come from the list, also while a
     // template is applied without rebuilding in between.
     int windows = 1;
@@ -308,11 +318,34 @@ void TGP::AddIndicator(const std::string &name, bool rebuild)
             windows += ind && !ind->MainWin ? 1 : 0;
         }
     }
-    if (std::max(windows, m_layout.TechWindows()) >= 4)
-        return;
+    if (std::max(windows, m_layout.TechWindows()) >= 4) {
+        // A silent refusal looks like a broken menu: say why.
+        if (!quiet)
+            ShowNotice(ChartText("最多显示四个窗口，请先删除一个指标"));
+        return false;
+    }
     m_applied.push_back(key);
     if (rebuild)
         RebuildIndicators();
+    return true;
+}
+
+void TGP::SetStatusText(const QString &text)
+{
+    if (m_statusText == text)
+        return;
+    m_statusText = text;
+    Render();
+}
+
+void TGP::ShowNotice(const QString &text, int ms)
+{
+    m_notice = text;
+    if (text.isEmpty())
+        m_noticeTimer->stop();
+    else
+        m_noticeTimer->start(std::max(ms, 1));
+    Render();
 }
 
 void TGP::RebuildIndicators()
@@ -501,6 +534,10 @@ void TGP::Render()
         RaiseShowKLine();
         if (m_tool.code != 0 && m_tool.points > 0)
             DrawOutline(p);
+    }
+    if (d > 9 && (!m_statusText.isEmpty() || !m_notice.isEmpty())) {
+        QPainter p(&m_offscreen);
+        DrawTexts(p);
     }
     update();
 }

@@ -30,6 +30,7 @@
 
 class QMenu;
 class QAction;
+class QTimer;
 
 namespace orv {
 
@@ -92,6 +93,7 @@ public:
     void SetLineColor(uint32_t colorref);
     void SetShowBottom(bool on);
     bool ShowCursor() const { return m_showCursor; }
+    // Raises OnCrossHairChanged when the state changes (tool bar buttons follow it).
     void SetShowCursor(bool on);
     void SetShowHighLow(bool on);
     void SetShowCurWindow(bool on);
@@ -132,10 +134,22 @@ public:
     void ClearChart();
     int BarCount() const;
 
+    // --- texts the chart shows over its main window ---
+    // A state of the chart's data ("reading the history", "could not be fetched"): shown
+    // until replaced or cleared with an empty text.
+    void SetStatusText(const QString &text);
+    QString StatusText() const { return m_statusText; }
+    // A passing message (why a request was refused), shown for `ms` milliseconds.
+    void ShowNotice(const QString &text, int ms = kNoticeMs);
+    QString Notice() const { return m_notice; }
+    static constexpr int kNoticeMs = 6000;
+
     // --- indicators ---
     void SetIndicatorCatalogue(TIndicators *catalogue);
     TIndicators *Catalogue() const { return m_catalogue; }
-    void AddIndicator(const std::string &name, bool rebuild);
+    // False when the name is refused because the windows are full; the chart then says so
+    // (a notice), unless `quiet` (a template applied at opening).
+    bool AddIndicator(const std::string &name, bool rebuild, bool quiet = false);
     void RebuildIndicators();
     const std::vector<std::string> &AppliedIndicators() const { return m_applied; }
     void SetAppliedIndicators(const std::vector<std::string> &names) { m_applied = names; }
@@ -181,6 +195,8 @@ public:
     std::function<void(TGP *, TWeiStyle)> ONGPDBClick;
     std::function<void(TGP *)> ONMouseWheelUp;
     std::function<void(TGP *)> ONMouseWheelDown;
+    // The crosshair was switched on or off (menu, double click, keys, hint window).
+    std::function<void(TGP *, bool on)> OnCrossHairChanged;
 
     // The default indicator list of the tab bar and of "常用指标" ("指标" first).
     static const std::vector<std::string> &DefaultIndicators();
@@ -234,6 +250,7 @@ private:
     void BuildIndicatorMenus();
     void OnMenuAboutToShow();
     QRect MainPlotRect() const;
+    void DrawTexts(QPainter &p);
 
     std::array<Window, kMaxWindows> m_windows;
     TChartLayout m_layout;
@@ -285,6 +302,9 @@ private:
     std::vector<QMenu *> m_groupMenus; // "常用指标" and the five groups
     bool m_menuBuilt = false;
     THintWin *m_hint = nullptr;
+    QString m_statusText;
+    QString m_notice;
+    QTimer *m_noticeTimer = nullptr;
 };
 
 } // namespace orv

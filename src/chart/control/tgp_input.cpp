@@ -250,8 +250,11 @@ void TGP::StepKeyboardCursor(bool back)
     m_cursorX = bar;
     m_cursorY = -2;
     m_active = 0;
+    const bool switchedOn = !m_showCursor;
     m_showCursor = true;
     Render();
+    if (switchedOn && OnCrossHairChanged)
+        OnCrossHairChanged(this, true);
 }
 
 void TGP::keyPressEvent(QKeyEvent *event)

@@ -124,7 +124,10 @@ void TGP::BuildIndicatorMenus()
     // Entries carry the catalogue index; a click adds the indicator that has that index then.
     auto entry = [this](QMenu *menu, int index) {
         const TIndicator &ind = m_catalogue->Items(index);
-        QAction *a = menu->addAction(QStr(ind.SName + " " + ind.STitle));
+        // "W&R" is a name, not a mnemonic: a lone "&" would vanish and underline the "R".
+        QString caption = QStr(ind.SName + " " + ind.STitle);
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction *a = menu->addAction(caption);
         a->setProperty("menuTag", 8000 + index);
         connect(a, &QAction::triggered, this, [this, index] {
             if (m_active < 0 || !m_catalogue || index >= m_catalogue->Count())

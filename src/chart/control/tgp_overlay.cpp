@@ -4,13 +4,17 @@
 #include "chart/control/tgp.h"
 
 #include "chart/control/charttext.h"
+#include "formula/draw/drawobjects.h"
 #include "ui/kit/uikit.h"
 
 #include <QDateTime>
 #include <QPainter>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace orv {
 
@@ -76,11 +80,19 @@ void Levels(QPainter &p, const Plot &pl, int ya, int yb, const double *ratios, i
 {
     const double base = pl.ValueAt(ya);
     const double top = pl.ValueAt(yb);
+    const QFontMetrics fm(p.font());
+    TLabelPlacer labels(QRect(QPoint(pl.x0, pl.y0), QPoint(pl.x1, pl.y1)), fm);
+    auto label = [&](int lineY, const QString &text) {
+        const QRect box =
+            labels.Place(pl.x0 + 2, lineY - fm.height() - 1, text, TLabelPlacer::Moves::Down);
+        if (!box.isEmpty())
+            p.drawText(box.left(), box.top() + fm.ascent(), text);
+    };
     p.setPen(solid);
     p.drawLine(pl.x0, ya, pl.x1, ya);
     p.drawLine(pl.x0, yb, pl.x1, yb);
-    p.drawText(pl.x0 + 2, ya - 2, Fmt("  Base %6.3f", base));
-    p.drawText(pl.x0 + 2, yb - 2, Fmt("100.0%% %6.3f", top));
+    label(ya, Fmt("  Base %6.3f", base));
+    label(yb, Fmt("100.0%% %6.3f", top));
     for (int i = 0; i < count; ++i) {
         const double v = base + ratios[i] * (top - base);
         const int y = int(pl.YOf(v));
@@ -89,7 +101,7 @@ void Levels(QPainter &p, const Plot &pl, int ya, int yb, const double *ratios, i
         p.setPen(dotted);
         p.drawLine(pl.x0, y, pl.x1, y);
         p.setPen(solid);
-        p.drawText(pl.x0 + 2, y - 2, Fmt2("%5.1f%% %6.3f", ratios[i] * 100.0, v));
+        label(y, Fmt2("%5.1f%% %6.3f", ratios[i] * 100.0, v));
     }
 }
 
@@ -144,13 +156,17 @@ void TGP::DrawOutline(QPainter &p)
     case 17: { // Fibonacci time zones from the bar under the current point
         const int bar = (xb - pl.x0) / Scale() + LeftBar();
         const int anchor = pl.x0 + (bar - LeftBar()) * Scale() + Scale() / 2 - 1;
-        const int th = QFontMetrics(font()).height();
+        const QFontMetrics fm(font());
+        TLabelPlacer labels(QRect(QPoint(pl.x0, pl.y0), QPoint(pl.x1, pl.y1)), fm);
         for (int f1 = 1, f2 = 1;; std::swap(f1, f2), f2 += f1) {
             const int x = anchor + (f1 - 1) * Scale();
             if (x >= pl.x1)
                 break;
             p.drawLine(x, pl.y0, x, pl.y1);
-            p.drawText(x + 2, pl.y0 + th, QString::number(f1));
+            const QString text = QString::number(f1);
+            const QRect box = labels.Place(x + 2, pl.y0 + 2, text, TLabelPlacer::Moves::None);
+            if (!box.isEmpty())
+                p.drawText(box.left(), box.top() + fm.ascent(), text);
         }
         break;
     }
@@ -312,6 +328,45 @@ void TGP::DrawTabBar(QPainter &p)
         p.drawText(r, Qt::AlignCenter, text);
         x += cell;
         first = false;
+    }
+    p.restore();
+}
+
+void TGP::DrawTexts(QPainter &p)
+{
+    // Centred over the main window's plot, status first and the passing notice below it; each
+    // on a box of its own so that bars and lines behind never make it unreadable.
+    const int plotRight = std::max(1, ChartWidth() - kScaleWidth);
+    const int mainHeight =
+        m_layout.HasLayout() && m_layout.Height(0) > 0 ? m_layout.Height(0) : height();
+    p.save();
+    QFont f = font();
+    f.setPointSize(std::max(f.pointSize(), 10));
+    p.setFont(f);
+    const QFontMetrics fm(f);
+    QStringList lines;
+    if (!m_statusText.isEmpty())
+        lines << m_statusText;
+    if (!m_notice.isEmpty())
+        lines << m_notice;
+    // A narrow chart wraps a text rather than cutting it.
+    const int maxW = std::max(40, plotRight - 8);
+    std::vector<QRect> boxes;
+    int total = 0;
+    for (const QString &text : lines) {
+        const QRect need = fm.boundingRect(QRect(0, 0, maxW - 16, 10000), Qt::TextWordWrap, text);
+        boxes.emplace_back(0, 0, need.width() + 16, need.height() + 6);
+        total += boxes.back().height() + 4;
+    }
+    int y = std::max(0, (mainHeight - total) / 2);
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const QRect box((plotRight - boxes[size_t(i)].width()) / 2, y, boxes[size_t(i)].width(),
+                        boxes[size_t(i)].height());
+        p.fillRect(box, QColor(48, 48, 48));
+        p.setPen(QColor(255, 200, 0));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, lines[i]);
+        y += box.height() + 4;
     }
     p.restore();
 }

@@ -125,10 +125,14 @@ private:
     void ReadIndicators(std::vector<TIndicator> &items)
     {
         while (m_xml.readNextStartElement()) {
-            if (m_xml.name() == QLatin1String("TIndicator"))
-                items.push_back(ReadIndicator());
-            else
+            if (m_xml.name() == QLatin1String("TIndicator")) {
+                TIndicator ind = ReadIndicator();
+                // Only an entry read to its end tag is whole; one cut by damage is dropped.
+                if (!m_xml.hasError())
+                    items.push_back(std::move(ind));
+            } else {
                 m_xml.skipCurrentElement();
+            }
         }
     }
 
@@ -234,16 +238,18 @@ bool TIndicators::FromXml(const std::string &xml)
     std::vector<TIndicator> items;
     std::string error;
     CatalogueReader reader(QByteArray::fromStdString(xml));
-    if (!reader.Read(items, error)) {
-        m_items.clear();
-        m_lastError = error;
-        return false;
-    }
+    const bool whole = reader.Read(items, error);
     for (TIndicator &ind : items) {
         std::erase_if(ind.Parameters, [](const TIndPara &p) { return p.SName.empty(); });
         std::erase_if(ind.Serieses, [](const TIndSerie &s) { return s.SName.empty(); });
     }
+    // A damaged document keeps the entries read whole before the damage: a catalogue cut
+    // short by a full disk should not take every chart's indicators with it.
     m_items = std::move(items);
+    if (!whole) {
+        m_lastError = error;
+        return false;
+    }
     m_lastError.clear();
     return true;
 }

@@ -23,16 +23,18 @@ class TIndicators
 {
 public:
     // Reads `path` and remembers it (also when the file is missing). A missing file gives an
-    // empty catalogue and returns true. A file that is not a well-formed catalogue gives an
-    // empty catalogue, returns false with LastError set, and marks the file as one that a later
-    // save must not destroy (see SaveToFile). Parameters and output series without a name are
+    // empty catalogue and returns true. A file that is not a well-formed catalogue keeps the
+    // entries read whole before the damage (none when the root is wrong), returns false with
+    // LastError set, and marks the file as one that a later save must not destroy (see
+    // SaveToFile). Parameters and output series without a name are
     // dropped.
     bool LoadFromFile(const std::string &path);
     // Writes the whole catalogue to `path` (empty: the remembered one), atomically: a failed
     // write leaves the old file. When the target is the file whose load failed, that file is
     // first kept as "<path>.bad" so the user's text is never lost.
     bool SaveToFile(const std::string &path = {});
-    // The document, and its reading, without a file (for tests and tools).
+    // The document, and its reading, without a file (for tests and tools); a damaged document
+    // keeps the entries read whole before the damage and returns false.
     std::string ToXml() const;
     bool FromXml(const std::string &xml);
 

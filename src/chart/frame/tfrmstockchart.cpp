@@ -1,11 +1,15 @@
 #include "chart/frame/tfrmstockchart.h"
 
+#include "chart/control/charttext.h"
 #include "chart/control/tgp.h"
 #include "chart/data/chartperiods.h"
+#include "core/debuglog.h"
 #include "model/tickcontainer.h"
 #include "ui/kit/chartpanel.h"
 #include "ui/kit/uikit.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -55,6 +59,14 @@ TfrmStockChart::TfrmStockChart(QWidget *parent)
         if (OnSymbolShowKLineEvent)
             OnSymbolShowKLineEvent(this, Symbol, chart, dt, o, h, l, c);
     };
+    Chart->OnCrossHairChanged = [this](TGP *, bool on) {
+        if (OnCrossHairChanged)
+            OnCrossHairChanged(this, on);
+    };
+    m_historyTimer = new QTimer(this);
+    m_historyTimer->setSingleShot(true);
+    connect(m_historyTimer, &QTimer::timeout, this,
+            [this] { HistoryMissing(ChartText("图表服务器没有应答，无法读取历史数据")); });
     m_container->DayRollOffset = kDefaultDayRollOffset;
     m_container->OnHistoryLoaded = [this](TChartDataContainer *) { HistoryLoaded(); };
     m_container->OnBarChanged = [this](TChartDataContainer *, const TTickRecord &tick, bool isNew,
@@ -86,13 +98,47 @@ void TfrmStockChart::OpenSymbol(const std::string &name, const std::string &symb
     ChartSymbol = chartSymbol;
     Digits = digits;
     Period = period;
+    // The bars of the previous period must not stay under the new label, nor take live ticks
+    // by the new period's rules: the chart is empty until the new history arrives.
+    m_container->Clear();
+    TGP &chart = *Chart;
+    chart.ClearChart();
+    chart.SetZhouQi(StyleOfPeriod(period));
+    chart.StkName = name;
+    chart.StkLabel = symbol;
+    chart.SetStatusText(ChartText("正在读取历史数据..."));
+    m_historyTimer->stop();
     m_container->SetRequest(TChartRequest::Make(chartSymbol, period, digits, ServerTimeZone));
     m_container->SetSymbol(symbol);
     // History prices far from the live one are dropped; the container needs that price first.
     TTickRecord last;
     if (TickContainer && TickContainer->GetLastTick(symbol, last))
         m_container->SetReferencePrice(last.Bid);
-    m_container->RequestHistory();
+    // The connect wait runs the event loop; the tab may be closed meanwhile.
+    const QPointer<TfrmStockChart> alive(this);
+    const bool sent = m_container->RequestHistory();
+    if (!alive)
+        return;
+    if (!sent) {
+        WriteLog("Chart " + chartSymbol + ": " + m_container->LastError());
+        HistoryMissing(ChartText("无法连接图表服务器，无法读取历史数据"));
+        return;
+    }
+    if (!Loaded)
+        m_historyTimer->start(std::max(HistoryTimeoutMs, 1));
+}
+
+void TfrmStockChart::HistoryMissing(const QString &why)
+{
+    if (Loaded)
+        return;
+    WriteLog("Chart " + ChartSymbol + " " + PeriodCaption(Period) + ": no history shown");
+    Chart->SetStatusText(why);
+}
+
+QString TfrmStockChart::HistoryStatus() const
+{
+    return Chart->StatusText();
 }
 
 void TfrmStockChart::ChangePeriod(int minutes)
@@ -124,10 +170,15 @@ void TfrmStockChart::HistoryLoaded()
     chart.StkName = DisplayName;
     chart.StkLabel = Symbol;
     Loaded = true;
+    m_historyTimer->stop();
+    chart.SetStatusText(m_container->Count() == 0 ? ChartText("图表服务器没有该周期的历史数据")
+                                                  : QString());
     TTickRecord tick;
     if (TickContainer && TickContainer->GetLastTick(Symbol, tick))
         m_container->AddTick(tick);
     chart.RebuildIndicators();
+    if (OnHistoryShown)
+        OnHistoryShown(this);
 }
 
 void TfrmStockChart::BarChanged(const TTickRecord &tick, bool isNew, const TChartData &bar)
@@ -152,9 +203,9 @@ void TfrmStockChart::ZoomOut()
 {
     Chart->ZoomOut();
 }
-void TfrmStockChart::AddIndicator(const std::string &name, bool rebuild)
+bool TfrmStockChart::AddIndicator(const std::string &name, bool rebuild, bool quiet)
 {
-    Chart->AddIndicator(name, rebuild);
+    return Chart->AddIndicator(name, rebuild, quiet);
 }
 void TfrmStockChart::SetIndicatorCatalogue(TIndicators *catalogue)
 {

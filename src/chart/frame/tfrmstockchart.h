@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+class QTimer;
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +46,8 @@ public:
     TChartDataContainer &Container() { return *m_container; }
 
     // Stores the product and period and requests its history; the chart fills when it comes.
+    // Until then the chart shows no bars of another period or symbol, only a line saying that
+    // the history is being read, and says so when it cannot be fetched.
     void OpenSymbol(const std::string &name, const std::string &symbol,
                     const std::string &chartSymbol, int digits, int period);
     // Re-opens the chart with another period (nothing when it is the current one).
@@ -53,7 +57,8 @@ public:
 
     void ZoomIn();
     void ZoomOut();
-    void AddIndicator(const std::string &name, bool rebuild);
+    // quiet: a refusal (windows full) is not announced (a template applied at opening).
+    bool AddIndicator(const std::string &name, bool rebuild, bool quiet = false);
     void SetIndicatorCatalogue(TIndicators *catalogue);
     void RebuildIndicators();
     void BeginDrawTool(int code);
@@ -61,18 +66,31 @@ public:
     void ShowObjectList();
     void SetKStyle(int style);
 
+    // How long a sent request may go unanswered before the chart says that the history could
+    // not be fetched (a later answer is still taken).
+    int HistoryTimeoutMs = 15000;
+    // The chart's state line for the history ("" once bars are shown).
+    QString HistoryStatus() const;
+
     // A trade click on the chart: buy true for the buy box.
     std::function<void(TfrmStockChart *, const std::string &symbol, bool buy)> OnSymbolTrade;
     // The bar under the chart's cursor; dateTime in days since 1899-12-30.
     std::function<void(TfrmStockChart *, const std::string &symbol, TGP *chart, double dateTime,
                        double o, double h, double l, double c)>
         OnSymbolShowKLineEvent;
+    // A history was applied to the chart.
+    std::function<void(TfrmStockChart *)> OnHistoryShown;
+    // The chart's crosshair was switched on or off.
+    std::function<void(TfrmStockChart *, bool on)> OnCrossHairChanged;
 
 private:
     void HistoryLoaded();
     void BarChanged(const TTickRecord &tick, bool isNew, const TChartData &bar);
 
+    void HistoryMissing(const QString &why);
+
     std::unique_ptr<TChartDataContainer> m_container;
+    QTimer *m_historyTimer = nullptr;
 };
 
 } // namespace orv

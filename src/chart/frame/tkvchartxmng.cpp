@@ -56,8 +56,15 @@ TKvChartXMng::TKvChartXMng(const TChartPanelSetup &setup, QWidget *parent)
     connect(m_tabs, &QTabWidget::currentChanged, this, &TKvChartXMng::TabChanged);
 
     const std::string catalogue = QDir(m_appDir).filePath("Chart.ind").toStdString();
-    if (!m_catalogue.LoadFromFile(catalogue))
+    if (!m_catalogue.LoadFromFile(catalogue)) {
         WriteLog("Chart.ind: " + m_catalogue.LastError());
+        // Charts without their indicators and no word why look broken: tell the trader what
+        // was kept. The damaged file is never saved over (a save keeps it as ".bad").
+        m_catalogueProblem = m_catalogue.Count() > 0
+                                 ? ChartText("指标库文件 Chart.ind 已损坏，只读入了 %1 个指标")
+                                       .arg(m_catalogue.Count())
+                                 : ChartText("指标库文件 Chart.ind 已损坏，无法读入指标");
+    }
     RunIndicatorsCfg = [this](TIndicators &cat, bool editable) {
         return TfrmIndicatorsCfg::Run(cat, editable, this);
     };
@@ -102,6 +109,14 @@ void TKvChartXMng::SetupFrame(TfrmStockChart *frame)
         if (f == ActiveFrame())
             emit BarHint(o, h, l, c, UnixSeconds(dt));
     };
+    frame->OnHistoryShown = [this](TfrmStockChart *f) {
+        if (f == ActiveFrame())
+            EmitNewestBarHint();
+    };
+    frame->OnCrossHairChanged = [this](TfrmStockChart *f, bool) {
+        if (f == ActiveFrame())
+            emit ActiveChartChanged();
+    };
 }
 
 void TKvChartXMng::AddEmptyTab()
@@ -125,8 +140,6 @@ void TKvChartXMng::OpenChart(const std::string &name, const std::string &symbol,
 void TKvChartXMng::OpenChart(const std::string &name, const std::string &symbol,
                              const std::string &chartSymbol, int digits, int period)
 {
-    if (m_tabs->count() >= kMaxTabs)
-        return;
     for (int i = 0; i < m_tabs->count(); ++i) {
         TKvChartTabSheet *sheet = Sheet(i);
         if (SameSymbol(sheet->KeySymbol, symbol) && sheet->KeyPeriod == period) {
@@ -134,6 +147,13 @@ void TKvChartXMng::OpenChart(const std::string &name, const std::string &symbol,
             UpdateCloseButtons();
             return;
         }
+    }
+    if (m_tabs->count() >= kMaxTabs) {
+        // A sixth chart is refused; a silent refusal looks like a dead icon.
+        if (TfrmStockChart *frame = ActiveFrame())
+            frame->Chart->ShowNotice(
+                ChartText("最多同时打开 %1 个图表，请先关闭一个").arg(kMaxTabs));
+        return;
     }
     TKvChartTabSheet *sheet = nullptr;
     if (m_tabs->count() == 1 && Sheet(0)->KeySymbol.empty()) {
@@ -148,7 +168,9 @@ void TKvChartXMng::OpenChart(const std::string &name, const std::string &symbol,
     SetupFrame(frame);
     frame->OpenSymbol(name, symbol, chartSymbol, digits, period);
     for (const std::string &line : ChartTemplateOrDefault(TemplatePath().toStdString()))
-        frame->AddIndicator(line, false);
+        frame->AddIndicator(line, false, true);
+    if (!m_catalogueProblem.isEmpty())
+        frame->Chart->ShowNotice(m_catalogueProblem, 15000);
     const int index = m_tabs->indexOf(sheet);
     m_tabs->setTabText(index, frame->TabCaption());
     m_tabs->setCurrentIndex(index);
@@ -275,7 +297,31 @@ void TKvChartXMng::TabChanged()
     if (const TfrmStockChart *frame = ActiveFrame()) {
         emit ChartActive(QStr(frame->DisplayName), frame->Period);
         emit ActiveChartChanged();
+        EmitNewestBarHint();
     }
+}
+
+void TKvChartXMng::EmitNewestBarHint()
+{
+    // The hint line shows the bar under the cursor; after a tab change it would keep the
+    // previous chart's prices until the mouse moves, so it shows this chart's newest bar.
+    TfrmStockChart *frame = ActiveFrame();
+    if (!frame || frame->Symbol.empty())
+        return;
+    if (const TChartData *bar = frame->Container().LastBar())
+        emit BarHint(bar->open, bar->high, bar->low, bar->close, qint64(bar->time));
+}
+
+int TKvChartXMng::ActivePeriod() const
+{
+    const TfrmStockChart *frame = ActiveFrame();
+    return frame ? frame->Period : 0;
+}
+
+bool TKvChartXMng::CrossHairs() const
+{
+    const TfrmStockChart *frame = ActiveFrame();
+    return frame && frame->Chart->ShowCursor();
 }
 
 } // namespace orv

@@ -66,6 +66,12 @@ public:
     TIndicators &Catalogue() { return m_catalogue; }
     QString TemplatePath() const;
     int ServerTimeZone = 8;
+    // What went wrong reading "Chart.ind" (empty when it loaded whole or is missing); every
+    // chart opened shows it for a while, the log has the details.
+    QString CatalogueProblem() const { return m_catalogueProblem; }
+    // The active chart's period and crosshair, for the main window's tool bar.
+    int ActivePeriod() const override;
+    bool CrossHairs() const override;
 
 signals:
     // The active tab changed: its chart's name and period.
@@ -76,11 +82,13 @@ private:
     void UpdateCloseButtons();
     void CloseTab(int index);
     void TabChanged();
+    void EmitNewestBarHint();
 
     TChartPanelSetup m_setup;
     QString m_appDir;
     QTabWidget *m_tabs;
     TIndicators m_catalogue;
+    QString m_catalogueProblem;
 };
 
 } // namespace orv

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -21,8 +22,15 @@ struct ObjectCanvas
     QPen solid;
     QPen dotted;
     int ascent = 0;
+    TLabelPlacer *labels = nullptr;
 
-    void Label(int x, int y, const QString &text) const { p.drawText(x, y + ascent, text); }
+    void Label(int x, int y, const QString &text,
+               TLabelPlacer::Moves moves = TLabelPlacer::Moves::UpOrDown) const
+    {
+        const QRect box = labels->Place(x, y, text, moves);
+        if (!box.isEmpty())
+            p.drawText(box.left(), box.top() + ascent, text);
+    }
 
     // From A through P on to the top edge (P above A) or the bottom edge, stopped at a side
     // edge met first; nothing when A and P share a row or a column.
@@ -131,15 +139,15 @@ void Levels(const ObjectCanvas &cv, const XXLine &line, QPoint p1, QPoint p2, co
     const QString baseText = Format("  Base %6.3f", base);
     const QString topText = Format("100.0%% %6.3f", top);
     if (labelFirst) {
-        cv.Label(g.Left + 2, p1.y() - th - 1, baseText);
+        cv.Label(g.Left + 2, p1.y() - th - 1, baseText, TLabelPlacer::Moves::Down);
         cv.p.drawLine(g.Left, p1.y(), g.Right, p1.y());
-        cv.Label(g.Left + 2, p2.y() - th - 1, topText);
+        cv.Label(g.Left + 2, p2.y() - th - 1, topText, TLabelPlacer::Moves::Down);
         cv.p.drawLine(g.Left, p2.y(), g.Right, p2.y());
     } else {
         cv.p.drawLine(g.Left, p1.y(), g.Right, p1.y());
         cv.p.drawLine(g.Left, p2.y(), g.Right, p2.y());
-        cv.Label(g.Left + 2, p1.y() - th - 1, baseText);
-        cv.Label(g.Left + 2, p2.y() - th - 1, topText);
+        cv.Label(g.Left + 2, p1.y() - th - 1, baseText, TLabelPlacer::Moves::Down);
+        cv.Label(g.Left + 2, p2.y() - th - 1, topText, TLabelPlacer::Moves::Down);
     }
     if (vstep == 0)
         return;
@@ -154,7 +162,8 @@ void Levels(const ObjectCanvas &cv, const XXLine &line, QPoint p1, QPoint p2, co
         if (y > g.Top && y < g.Bottom) {
             cv.p.drawLine(g.Left, y, g.Right, y);
             cv.Label(g.Left + 2, y - th - 1,
-                     Format2("%5.1f%% %6.3f", double(ratios[i] * 100.0f), w));
+                     Format2("%5.1f%% %6.3f", double(ratios[i] * 100.0f), w),
+                     TLabelPlacer::Moves::Down);
         }
     }
     (void)line;
@@ -173,7 +182,7 @@ void FibonacciZones(const ObjectCanvas &cv, QPoint p2)
     // A step of 0 (pitch below one pixel) would stand still; the value bound ends it.
     while (x < g.Right && v < 100000000) {
         cv.p.drawLine(int(x), g.Top, int(x), g.Bottom);
-        cv.Label(int(x) + 2, g.Top, QString::number(v));
+        cv.Label(int(x) + 2, g.Top + 1, QString::number(v), TLabelPlacer::Moves::None);
         const long long next = u + v;
         u = v;
         v = next;
@@ -226,6 +235,32 @@ const float kPercent[] = {0.25f, 0.333f, 0.5f};
 
 } // namespace
 
+QRect TLabelPlacer::Place(int x, int y, const QString &text, Moves moves)
+{
+    const int w = m_fm.horizontalAdvance(text);
+    const int h = m_fm.height();
+    if (text.isEmpty() || w > m_plot.width() - 2 || h > m_plot.height() - 2)
+        return {};
+    // Kept inside the plot sideways: a label at the right edge of a ray reads to its left.
+    const int left = std::clamp(x, m_plot.left() + 1, m_plot.right() - w);
+    const int row = h + 2;
+    const int tries = moves == Moves::None ? 1 : moves == Moves::Down ? 2 : 3;
+    const int shifts[] = {0, row, -row};
+    for (int t = 0; t < tries; ++t) {
+        const QRect box(left, y + shifts[t], w, h);
+        if (box.top() <= m_plot.top() || box.bottom() >= m_plot.bottom())
+            continue;
+        bool free = true;
+        for (const QRect &other : m_placed)
+            free = free && !other.intersects(box);
+        if (free) {
+            m_placed.push_back(box);
+            return box;
+        }
+    }
+    return {};
+}
+
 QPoint ObjectPoint(const TPaneGeometry &g, const XXLine &line, int n)
 {
     const int bar = n == 1 ? line.bar1 : line.bar2;
@@ -237,13 +272,16 @@ QPoint ObjectPoint(const TPaneGeometry &g, const XXLine &line, int n)
     return QPoint(g.Left + clampPx(x), g.Height - g.BottomMargin - clampPx(y));
 }
 
-void DrawObjects(QPainter &p, const TPaneGeometry &g, const std::vector<XXLine> &lines)
+void DrawObjects(QPainter &p, const TPaneGeometry &g, const std::vector<XXLine> &lines,
+                 std::vector<QRect> *labelBoxes)
 {
     if (lines.empty())
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    const int ascent = QFontMetrics(p.font()).ascent();
+    const QFontMetrics fm(p.font());
+    const int ascent = fm.ascent();
+    TLabelPlacer placer(QRect(QPoint(g.Left, g.Top), QPoint(g.Right, g.Bottom)), fm);
     for (const XXLine &line : lines) {
         const QColor colour = PaneColor(line.colour);
         const int width = std::max(0, int(line.penWidth));
@@ -252,7 +290,7 @@ void DrawObjects(QPainter &p, const TPaneGeometry &g, const std::vector<XXLine> 
         QPen recordPen(colour, width, PenStyleOf(line.flag));
         p.setBrush(Qt::NoBrush);
         p.setPen(recordPen);
-        ObjectCanvas cv{p, g, solid, dotted, ascent};
+        ObjectCanvas cv{p, g, solid, dotted, ascent, &placer};
         const QPoint p1 = ObjectPoint(g, line, 1), p2 = ObjectPoint(g, line, 2);
         switch (line.type) {
         case 2:
@@ -284,6 +322,8 @@ void DrawObjects(QPainter &p, const TPaneGeometry &g, const std::vector<XXLine> 
             break;
         }
     }
+    if (labelBoxes)
+        *labelBoxes = placer.Placed();
     p.restore();
 }
 

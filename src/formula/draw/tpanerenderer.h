@@ -55,6 +55,11 @@ public:
     // Font of titles, headers and object labels (default: a 9-point sans face).
     void SetFont(const QFont &font);
 
+    // The date axis of the last Draw that drew the whole pane: label boxes and tick marks in
+    // pane pixels (empty without an axis).
+    const std::vector<QRect> &DateLabels() const { return m_dateLabels; }
+    const std::vector<QLine> &DateTicks() const { return m_dateTicks; }
+
 private:
     struct CacheKey
     {
@@ -153,6 +158,8 @@ private:
     std::vector<QRect> m_rects;
     std::vector<QRect> m_rects2;
     QPolygon m_points;
+    std::vector<QRect> m_dateLabels;
+    std::vector<QLine> m_dateTicks;
     struct Strip
     {
         QRgb colour = 0;

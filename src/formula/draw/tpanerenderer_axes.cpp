@@ -231,6 +231,8 @@ void TPaneRenderer::DrawDateAxis(TGS &gs, QPainter &p)
 {
     const TPaneDisplay &d = gs.Display;
     const TPaneGeometry &g = m_geo;
+    m_dateLabels.clear();
+    m_dateTicks.clear();
     const Tbian *date = gs.FindSeries("date");
     if (gs.FsMode || !d.ShowBottom || !date)
         return;
@@ -238,41 +240,57 @@ void TPaneRenderer::DrawDateAxis(TGS &gs, QPainter &p)
     p.setPen(PaneColor(d.LineColor));
     p.drawLine(g.Left, g.Bottom, g.Right, g.Bottom);
     p.setFont(m_smallFont);
-    m_lines.clear();
-    int labelEnd = -100000;
-    for (int i = g.LeftBar; i < g.EndBar; ++i) {
-        if (i % 4 != 0)
-            continue;
-        const int x = g.BarX(i);
-        m_lines.emplace_back(x, g.Bottom, x, g.Bottom + (i % 8 == 0 ? 5 : 3));
-        if (i % 8 != 0)
-            continue;
+    const bool days = d.ZhouQi == TWeekStyle::wsDay || d.ZhouQi == TWeekStyle::wsWeek;
+    const bool months = d.ZhouQi == TWeekStyle::wsMonth;
+    auto label = [&](int i) {
         const int dt = int(date->At(i));
         char buf[64];
-        if (d.ZhouQi == TWeekStyle::wsDay || d.ZhouQi == TWeekStyle::wsWeek)
+        if (days)
             std::snprintf(buf, sizeof buf, "%d.%.2d.%.2d", dt / 10000, dt / 100 % 100, dt % 100);
-        else if (d.ZhouQi == TWeekStyle::wsMonth)
+        else if (months)
             std::snprintf(buf, sizeof buf, "%d.%.2d", dt / 10000, dt / 100 % 100);
         else {
             const int tm = time ? int(time->At(i)) : 0;
             std::snprintf(buf, sizeof buf, "%d/%d %.2d:%.2d", dt % 100, dt / 100 % 100, tm / 100,
                           tm % 100);
         }
-        const int lx = x - 2;
-        // Labels every eight bars overlap at small pitches; a label that would run into the
-        // previous one is left out, its tick stays.
-        if (lx < labelEnd + 4)
+        return QString::fromLatin1(buf);
+    };
+    // One label every `step` bars, step a power of two wide enough for the widest label of
+    // this period: the spacing is the same along the whole axis and at every zoom, and labels
+    // stay on the same bars while the chart scrolls.
+    const QFontMetrics fm(m_smallFont);
+    const QString widest = days     ? QStringLiteral("8888.88.88")
+                           : months ? QStringLiteral("8888.88")
+                                    : QStringLiteral("88/88 88:88");
+    const int labelW = fm.horizontalAdvance(widest);
+    const int gap = 8;
+    int step = 1;
+    while (step < (1 << 20) && step * g.Pitch < labelW + gap)
+        step *= 2;
+    // Ticks end above the labels' top, so none runs through a label.
+    const int tickEnd = g.Bottom + 3;
+    const int labelTop = g.Bottom + 4;
+    const bool halfTicks = step >= 2 && (step / 2) * g.Pitch >= 6;
+    const int tickStep = halfTicks ? step / 2 : step;
+    for (int i = (g.LeftBar + tickStep - 1) / tickStep * tickStep; i < g.EndBar; i += tickStep) {
+        const int x = g.BarX(i);
+        const bool major = i % step == 0;
+        m_dateTicks.emplace_back(x, g.Bottom, x, major ? tickEnd : g.Bottom + 2);
+        if (!major)
             continue;
-        const QStaticText &st = StaticText(FontId::Small, QString::fromLatin1(buf));
+        const QString text = label(i);
+        const QStaticText &st = StaticText(FontId::Small, text);
         const int width = int(std::ceil(st.size().width()));
+        const int lx = x + 2;
         if (lx + width > g.Width)
             continue;
         p.setPen(kButtonFace);
-        p.drawStaticText(lx, g.Bottom + 2, st);
-        labelEnd = lx + width;
+        p.drawStaticText(lx, labelTop, st);
+        m_dateLabels.emplace_back(lx, labelTop, width, int(std::ceil(st.size().height())));
     }
     p.setPen(PaneColor(d.LineColor));
-    p.drawLines(m_lines.data(), int(m_lines.size()));
+    p.drawLines(m_dateTicks.data(), int(m_dateTicks.size()));
     p.setFont(m_font);
 }
 

@@ -325,8 +325,10 @@ void TPaneRenderer::DrawKLine(TGS &gs, QPainter &p, const Operand &h, const Oper
     const bool candles = gs.Display.KStyle == TKStyple::ksBar;
     const int e = g.BodyWidth;
     const bool gradient = m_bar3d && e >= 2;
-    const QColor up = candles ? kRed : QColor(0, 0, 255);
-    const QColor down = candles ? QColor(0, 201, 0) : QColor(0, 64, 128);
+    // Open-high-low-close bars are one pixel wide: dark blue on black cannot be seen, so they
+    // take the candles' up and down colours.
+    const QColor up = kRed;
+    const QColor down(0, 201, 0);
     m_lines.clear();  // up lines
     m_lines2.clear(); // down lines
     m_rects.clear();  // hollow up bodies

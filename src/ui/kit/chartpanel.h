@@ -49,6 +49,10 @@ public:
     // The active chart's symbol and digits (empty and 0 when there is none).
     virtual std::string ActiveSymbol() const = 0;
     virtual int ActiveDigits() const = 0;
+    // The active chart's period in minutes (0 when there is none) and crosshair state: the
+    // main window's tool bar shows them.
+    virtual int ActivePeriod() const { return 0; }
+    virtual bool CrossHairs() const { return false; }
     // A tick from the main window's tick handler.
     virtual void DoTick(const TTickRecord &tick) = 0;
 
@@ -69,12 +73,13 @@ signals:
     void TradeRequest(const QString &symbol, int side);
     // The bar under the cursor of the active chart; time in seconds since 1970 (server clock).
     void BarHint(double open, double high, double low, double close, qint64 time);
-    // The active chart changed (another tab, a new chart or a period change).
+    // The active chart or its state changed (another tab, a new chart, a period change, the
+    // crosshair switched on or off).
     void ActiveChartChanged();
 };
 
-using TChartPanelFactory = std::function<TChartPanelBase *(QWidget *parent,
-                                                           const TChartPanelSetup &setup)>;
+using TChartPanelFactory =
+    std::function<TChartPanelBase *(QWidget *parent, const TChartPanelSetup &setup)>;
 
 // The panel shown until charts exist: an empty area that remembers the opened symbol.
 class TEmptyChartPanel : public TChartPanelBase

@@ -128,6 +128,8 @@ private:
     void ScheduleViews();
     void OnListKindChanged(int index);
     void OnBarHint(double open, double high, double low, double close, qint64 time);
+    // The tool bar, the bar hint and the Sell/Buy buttons show the active chart's state.
+    void SyncChartState();
     void OnForcedLogout();
     void OnMailsChanged();
     void RunBankStep(int which);

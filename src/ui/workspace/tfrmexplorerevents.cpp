@@ -33,6 +33,7 @@
 #include "ui/workspace/explorertexts.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -196,6 +198,7 @@ void TfrmExplorer::CreateChartPanel(TChartPanelFactory &factory)
         connect(m_chart, &TChartPanelBase::TradeRequest, this,
                 [this](const QString &symbol, int side) { OpenNewOrder(symbol, side); });
     connect(m_chart, &TChartPanelBase::BarHint, this, &TfrmExplorer::OnBarHint);
+    connect(m_chart, &TChartPanelBase::ActiveChartChanged, this, &TfrmExplorer::SyncChartState);
 }
 
 void TfrmExplorer::WireTrading()
@@ -483,6 +486,40 @@ void TfrmExplorer::OnBarHint(double open, double high, double low, double close,
     if (!m_chart || m_chart->ActiveSymbol().empty())
         return;
     lblChartKHint->setText(BarHintHtml(open, high, low, close, time, m_chart->ActiveDigits()));
+}
+
+void TfrmExplorer::SyncChartState()
+{
+    if (!m_chart)
+        return;
+    const int period = m_chart->ActivePeriod();
+    for (QAction *a : m_periodGroup->actions()) {
+        if (period != 0 && a->data().toInt() == period)
+            a->setChecked(true);
+    }
+    if (QAction *cross = Action(QStringLiteral("actChart_CrossHairs"))) {
+        const QSignalBlocker quiet(cross); // showing the state is no gesture
+        cross->setChecked(m_chart->CrossHairs());
+    }
+    // Another chart's bar must not stay in the hint; the chart sends its own bar next.
+    lblChartKHint->clear();
+    // The buttons show the new symbol's last prices at once, not at its next tick.
+    // The product list holds the last prices of every symbol (it takes each tick first).
+    const std::string active = m_chart->ActiveSymbol();
+    if (active.empty() || !m_dm.Products)
+        return;
+    {
+        TCollectionEx::LockGuard guard(*m_dm.Products);
+        TProductItem *product = nullptr;
+        if (!m_dm.Products->FindProduct(active, product) || !product)
+            return;
+        m_btnBid = product->Bid;
+        m_btnAsk = product->Ask;
+    }
+    FetchSideTexts();
+    m_btnDigits = m_chart->ActiveDigits();
+    m_buttonsDirty = true;
+    FlushViews();
 }
 
 void TfrmExplorer::OnForcedLogout()

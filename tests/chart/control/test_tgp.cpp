@@ -95,11 +95,21 @@ TEST_F(ChartControl, RebuildMakesOneWindowPerSubWindowIndicatorAndCompilesThem)
     EXPECT_NE(chart->Engine(3).ComputedSeries.Find("osc"), nullptr);
     EXPECT_EQ(chart->Layout().Height(0), 2 * (400 / 5));
 
-    // Four windows: a further indicator of either kind is ignored.
-    chart->AddIndicator("BOLL", true);
-    chart->AddIndicator("XYZ", true);
+    // Four windows: a further indicator of either kind is ignored, and the chart says why
+    // (quietly while a template is applied).
+    EXPECT_FALSE(chart->AddIndicator("BOLL", true, true));
+    EXPECT_TRUE(chart->Notice().isEmpty());
+    EXPECT_FALSE(chart->AddIndicator("BOLL", true));
+    EXPECT_FALSE(chart->AddIndicator("XYZ", true));
     EXPECT_EQ(chart->AppliedIndicators().size(), 4u);
     EXPECT_EQ(chart->TechWindows(), 4);
+    EXPECT_EQ(chart->Notice(), QStringLiteral("最多显示四个窗口，请先删除一个指标"));
+    // The notice is painted over the main window and passes.
+    const QImage shown = chart->Offscreen().copy();
+    chart->ShowNotice(QString(), 0);
+    EXPECT_NE(chart->Offscreen(), shown);
+    chart->ShowNotice(QStringLiteral("x"), 20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart->Notice().isEmpty(); }, 2000));
 }
 
 TEST_F(ChartControl, NameMissingFromCatalogueIsSkippedAndBrokenFormulaLeavesChartUsable)
@@ -222,6 +232,19 @@ TEST_F(ChartControl, CrossHairFollowsTheMouseAndReportsTheBarUnderIt)
 
     QTest::mouseDClick(chart.get(), Qt::LeftButton, Qt::NoModifier, InWindow(0, 300));
     EXPECT_FALSE(chart->ShowCursor());
+}
+
+TEST_F(ChartControl, EveryWayOfSwitchingTheCrossHairIsReported)
+{
+    std::vector<bool> reported;
+    chart->OnCrossHairChanged = [&](TGP *, bool on) { reported.push_back(on); };
+    QTest::mouseDClick(chart.get(), Qt::LeftButton, Qt::NoModifier, InWindow(0, 300));
+    QTest::mouseDClick(chart.get(), Qt::LeftButton, Qt::NoModifier, InWindow(0, 300));
+    QTest::keyClick(chart.get(), Qt::Key_Left);
+    QTest::keyClick(chart.get(), Qt::Key_Left); // already on: no report
+    chart->SetShowCursor(false);
+    chart->SetShowCursor(false);
+    EXPECT_EQ(reported, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(ChartControl, ArrowKeysWalkTheKeyboardCursor)
@@ -353,4 +376,20 @@ TEST_F(ChartControl, PopupMenuGroupsTheCatalogue)
     }
     EXPECT_EQ(chart->AppliedIndicators(), std::vector<std::string>{"MTM"});
     EXPECT_EQ(chart->TechWindows(), 2);
+}
+
+TEST(ChartMenu, AmpersandInANameIsShownNotTakenAsAMnemonic)
+{
+    TIndicators cat;
+    cat.Append(orv::testing::MakeIndicator(indgroup::AntiTrend, "W&R", false, "WR:CLOSE;\r\n", {}));
+    TGP chart;
+    chart.SetIndicatorCatalogue(&cat);
+    QStringList texts;
+    for (QAction *a : chart.PopupMenu()->actions())
+        if (a->menu())
+            for (QAction *e : a->menu()->actions())
+                if (e->property("menuTag").toInt() >= 8000) // indicator entries
+                    texts << e->text();
+    // "&&" is how a menu shows one "&"; a lone "&" would vanish and underline the "R".
+    EXPECT_EQ(texts, (QStringList{"W&&R W&&R title", "W&&R W&&R title"}));
 }

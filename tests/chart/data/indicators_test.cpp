@@ -219,6 +219,31 @@ TEST(IndicatorCatalogue, BadFilesGiveAClearErrorAndAreNeverLost)
         EXPECT_NE(fresh.LastError().find(path), std::string::npos);
     }
 
+    // A catalogue cut short keeps the entries that were read whole before the cut.
+    {
+        TIndicators two;
+        two.Append(Sample());
+        two.Append(Sample());
+        two.Items(1).SName = "SECOND";
+        const std::string xml = two.ToXml();
+        const size_t secondEnd = xml.rfind("</TIndicator>");
+        const size_t firstEnd = xml.find("</TIndicator>") + 13;
+        const struct
+        {
+            size_t cut;
+            int kept;
+        } cuts[] = {{firstEnd, 1}, {firstEnd + 40, 1}, {secondEnd, 1}, {secondEnd + 13, 2}};
+        for (const auto &c : cuts) {
+            SCOPED_TRACE(c.cut);
+            WriteAll(path, xml.substr(0, c.cut));
+            TIndicators fresh;
+            EXPECT_FALSE(fresh.LoadFromFile(path));
+            ASSERT_EQ(fresh.Count(), c.kept);
+            EXPECT_EQ(fresh.Items(0), Sample());
+            EXPECT_FALSE(fresh.LastError().empty());
+        }
+    }
+
     // Saving over the unreadable file keeps the user's text beside it first.
     const std::string broken = "<StyleSheets><ChartIndicators><TIndicator>user's work";
     WriteAll(path, broken);
@@ -281,7 +306,8 @@ TEST(IndicatorCatalogue, DamagedDocumentsAreRefusedOrReadWhole)
         TIndicators back;
         if (!back.FromXml(xml)) {
             ++refused;
-            EXPECT_EQ(back.Count(), 0);
+            // What was read whole before the damage is kept.
+            EXPECT_LE(back.Count(), 2);
             EXPECT_FALSE(back.LastError().empty());
         } else {
             EXPECT_LE(back.Count(), 2);

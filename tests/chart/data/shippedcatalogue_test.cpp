@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -310,7 +311,7 @@ Outputs RefWR(const Bars &b)
         }
         return y;
     };
-    return {{"WR1", wr(10)}, {"WR2", wr(6)}};
+    return {{"WR1", wr(14)}, {"WR2", wr(28)}};
 }
 
 Outputs RefBIAS(const Bars &b)
@@ -343,7 +344,7 @@ Outputs RefRSI(const Bars &b)
     const Series gain = PerBar(n, [&](size_t i) { return std::max(b.c[i] - b.c[i - 1], 0.0); });
     const Series move = PerBar(n, [&](size_t i) { return std::fabs(b.c[i] - b.c[i - 1]); });
     Outputs out;
-    const int lens[] = {6, 12, 24};
+    const int lens[] = {7, 14, 21};
     for (int k = 0; k < 3; ++k) {
         const Series g = Wilder(gain, lens[k]), m = Wilder(move, lens[k]);
         Series y(n);
@@ -460,11 +461,12 @@ Outputs RefBOLL(const Bars &b)
 
 Outputs RefENV(const Bars &b)
 {
-    const Series ma = MovingMean(b.c, 14);
+    // A band of 3 per mille: currency and metal prices move a fraction of a percent a day.
+    const Series ma = MovingMean(b.c, 20);
     Series up(ma.size()), lo(ma.size());
     for (size_t i = 0; i < ma.size(); ++i) {
-        up[i] = ma[i] * 1.06;
-        lo[i] = ma[i] * 0.94;
+        up[i] = ma[i] * 1.003;
+        lo[i] = ma[i] * 0.997;
     }
     return {{"UPPER", up}, {"LOWER", lo}};
 }
@@ -601,9 +603,14 @@ TEST_F(ShippedCatalogue, EveryEntryMatchesItsDefinition)
             << error;
         ASSERT_TRUE(RunIndicator(gs, *ind, error)) << error;
         const Outputs expected = c.reference(bars);
+        // Every output line is checked; reference levels ("syline=80::...") are no outputs.
         size_t drawn = 0;
-        for (const std::string &cmd : gs.DrawCommands)
-            drawn += cmd.rfind("syline=", 0) == 0;
+        for (const std::string &cmd : gs.DrawCommands) {
+            const bool level =
+                cmd.size() > 7 &&
+                (std::isdigit(static_cast<unsigned char>(cmd[7])) != 0 || cmd[7] == '-');
+            drawn += cmd.rfind("syline=", 0) == 0 && !level;
+        }
         EXPECT_EQ(drawn, expected.size()) << "every output is checked";
         for (const auto &[name, values] : expected) {
             const Tbian *s = gs.FindSeries(name);

@@ -38,6 +38,8 @@ public:
     int Requests() const { return m_requests; }
     int LastPeriod() const { return m_lastPeriod; }
     std::map<int, std::vector<TChartData>> BarsByPeriod;
+    // Counts requests but answers none (a server that hangs).
+    bool Silent = false;
 
 private:
     void Answer(QTcpSocket *s, const uint8_t *data, size_t size)
@@ -47,6 +49,8 @@ private:
         ++m_requests;
         const TChartRequest req = TChartRequest::FromBytes(data + 4);
         m_lastPeriod = req.Period();
+        if (Silent)
+            return;
         const std::vector<uint8_t> payload = EncodeChartResponse(req, BarsByPeriod[m_lastPeriod]);
         const std::vector<uint8_t> frame =
             TFrameCodec::BuildFrame(payload.data(), payload.size(), true);

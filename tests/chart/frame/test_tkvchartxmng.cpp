@@ -12,10 +12,12 @@
 #include "ui/kit/uikit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -102,10 +104,15 @@ TEST_F(ChartTabs, SameSymbolAndPeriodActivatesOtherPeriodOpensAndFiveIsTheLimit)
     Open("USDJPY", 30);
     Open("XAUUSD", 30);
     ASSERT_EQ(panel->TabCount(), 5);
-    Open("AUDUSD", 30); // a sixth: ignored, not even an activation
-    Open("GBPUSD", 30); // with five open even a matching tab is not activated
+    EXPECT_TRUE(panel->ActiveFrame()->Chart->Notice().isEmpty());
+    Open("AUDUSD", 30); // a sixth: refused, and the chart says why
     EXPECT_EQ(panel->TabCount(), 5);
     EXPECT_EQ(panel->Tabs()->currentIndex(), 4);
+    EXPECT_EQ(panel->ActiveFrame()->Chart->Notice(),
+              QStringLiteral("最多同时打开 5 个图表，请先关闭一个"));
+    Open("GBPUSD", 30); // an open chart is still shown: that is no sixth chart
+    EXPECT_EQ(panel->TabCount(), 5);
+    EXPECT_EQ(panel->Tabs()->currentIndex(), 1);
 
     // Closing back to one tab hides the close button again.
     for (int i = 0; i < 4; ++i)
@@ -141,6 +148,137 @@ TEST_F(ChartTabs, PeriodSwitchReloadsKeepsIndicatorsDropsDrawingsAndKeepsTheKey)
     Open("EURUSD", 30);
     EXPECT_EQ(panel->TabCount(), 2);
     EXPECT_EQ(panel->Tabs()->currentIndex(), 0);
+}
+
+TEST_F(ChartTabs, PeriodSwitchKeepsLabelAndBarsTogetherAndSaysWhenNoHistoryCame)
+{
+    Open("EURUSD", 30);
+    TfrmStockChart *frame = WaitLoaded(panel->ActiveFrame());
+    EXPECT_TRUE(frame->HistoryStatus().isEmpty());
+    frame->HistoryTimeoutMs = 200;
+    server.Silent = true;
+    panel->SetPeriod(240);
+    // No M30 bars under the H4 label: the chart is empty and says it is reading.
+    EXPECT_EQ(panel->Tabs()->tabText(0), QString("Name EURUSD,H4"));
+    EXPECT_EQ(frame->Chart->BarCount(), 0);
+    EXPECT_EQ(frame->Chart->Week, GbkLit("4小时"));
+    EXPECT_EQ(frame->HistoryStatus(), QStringLiteral("正在读取历史数据..."));
+    // Live ticks are not folded into bars of another period meanwhile.
+    TTickRecord tick;
+    tick.SetSymbol("EURUSD");
+    tick.Bid = 1.31;
+    tick.Time = server.BarsByPeriod[30].back().time + 60;
+    panel->DoTick(tick);
+    EXPECT_EQ(frame->Chart->BarCount(), 0);
+    EXPECT_EQ(frame->Container().Count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return frame->HistoryStatus() == QStringLiteral("图表服务器没有应答，无法读取历史数据");
+        },
+        3000))
+        << frame->HistoryStatus().toStdString();
+    EXPECT_FALSE(frame->Loaded);
+
+    // The next answer fills the chart and clears the line.
+    server.Silent = false;
+    panel->SetPeriod(60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Chart->BarCount() == 300; }, 5000));
+    EXPECT_TRUE(frame->HistoryStatus().isEmpty());
+    // A period the server has no bars for says so instead of showing a bare black chart.
+    panel->SetPeriod(1440);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Loaded; }, 5000));
+    EXPECT_EQ(frame->HistoryStatus(), QStringLiteral("图表服务器没有该周期的历史数据"));
+}
+
+TEST_F(ChartTabs, UnreachableChartServerIsShownInTheChart)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    setup.TickCenterPort = closed.serverPort();
+    closed.close(); // nothing listens there now: every connect is refused
+    panel.reset(static_cast<TKvChartXMng *>(CreateChartPanel(nullptr, setup)));
+    panel->resize(900, 500);
+    panel->show();
+    Open("EURUSD", 30);
+    TfrmStockChart *frame = panel->ActiveFrame();
+    EXPECT_EQ(frame->HistoryStatus(), QStringLiteral("无法连接图表服务器，无法读取历史数据"));
+    EXPECT_EQ(frame->Chart->BarCount(), 0);
+    EXPECT_EQ(panel->Tabs()->tabText(0), QString("Name EURUSD,M30"));
+    // The text is painted in the chart's own area: the black chart is no longer all black.
+    frame->Chart->Render();
+    const QImage shot = frame->Chart->Offscreen();
+    const QRect plot = frame->Chart->WindowRect(0);
+    int lit = 0;
+    for (int y = plot.top(); y < plot.bottom(); y += 2)
+        for (int x = plot.left(); x < plot.right() - 60; x += 2)
+            lit += shot.pixelColor(x, y) != QColor(Qt::black);
+    EXPECT_GT(lit, 50);
+}
+
+TEST_F(ChartTabs, DamagedCatalogueKeepsWhatWasReadableAndEveryChartSaysSo)
+{
+    const std::string whole = orv::testing::SampleCatalogue().ToXml();
+    const size_t cut = whole.find("</TIndicator>") + 13 + 20; // inside the second entry
+    const struct
+    {
+        std::string text;
+        int kept;
+        const char *message;
+    } cases[] = {
+        {whole.substr(0, cut), 1, "指标库文件 Chart.ind 已损坏，只读入了 1 个指标"},
+        {"\x89PNG\r\n garbage", 0, "指标库文件 Chart.ind 已损坏，无法读入指标"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        QFile file(dir.filePath("Chart.ind"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text.data(), qint64(c.text.size()));
+        file.close();
+        panel.reset(static_cast<TKvChartXMng *>(CreateChartPanel(nullptr, setup)));
+        panel->resize(900, 500);
+        panel->show();
+        EXPECT_EQ(panel->Catalogue().Count(), c.kept);
+        EXPECT_EQ(panel->CatalogueProblem(), QString::fromUtf8(c.message));
+        Open("EURUSD", 30);
+        EXPECT_EQ(panel->ActiveFrame()->Chart->Notice(), QString::fromUtf8(c.message));
+        // The damaged file is left as it was.
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), c.text);
+        file.close();
+    }
+}
+
+TEST_F(ChartTabs, TabChangeAndCrossHairTellTheMainWindowTheActiveChartsState)
+{
+    Open("EURUSD", 30);
+    TfrmStockChart *first = WaitLoaded(panel->ActiveFrame());
+    Open("GBPUSD", 60);
+    TfrmStockChart *second = WaitLoaded(panel->ActiveFrame());
+    EXPECT_EQ(panel->ActivePeriod(), 60);
+    QSignalSpy changed(panel.get(), &TChartPanelBase::ActiveChartChanged);
+    QSignalSpy hints(panel.get(), &TChartPanelBase::BarHint);
+
+    panel->Tabs()->setCurrentIndex(0);
+    EXPECT_EQ(panel->ActivePeriod(), 30);
+    ASSERT_GE(changed.count(), 1);
+    // The hint line gets the newly shown chart's newest bar at once, not the old chart's.
+    ASSERT_EQ(hints.count(), 1);
+    const TChartData &newest = server.BarsByPeriod[30].back();
+    EXPECT_DOUBLE_EQ(hints[0][3].toDouble(), newest.close);
+    EXPECT_EQ(hints[0][4].toLongLong(), qint64(newest.time));
+
+    // Switching the crosshair of the active chart, by any gesture, is reported; another
+    // tab's chart is not the tool bar's business.
+    changed.clear();
+    EXPECT_FALSE(panel->CrossHairs());
+    first->Chart->SetShowCursor(true);
+    EXPECT_TRUE(panel->CrossHairs());
+    EXPECT_EQ(changed.count(), 1);
+    second->Chart->SetShowCursor(true);
+    EXPECT_EQ(changed.count(), 1);
+    panel->Tabs()->setCurrentIndex(1);
+    first->Chart->SetShowCursor(false);
+    EXPECT_TRUE(panel->CrossHairs());
 }
 
 TEST_F(ChartTabs, TemplateWithFiveSubWindowIndicatorsFillsFourWindows)

@@ -45,6 +45,12 @@ public:
     void SetPeriod(int minutes) override { period = minutes; }
     void ZoomIn() override { ++zooms; }
     int zooms = 0;
+    int ActivePeriod() const override { return activePeriod; }
+    bool CrossHairs() const override { return cross; }
+    void SetCrossHairs(bool on) override { crossCalls.push_back(on); }
+    int activePeriod = 30;
+    bool cross = false;
+    std::vector<bool> crossCalls;
 };
 
 class ExplorerTest : public ::testing::Test
@@ -265,6 +271,36 @@ TEST_F(ExplorerTest, ChartBarHintAndChartActionRules)
     EXPECT_EQ(chart->ActiveSymbol(), "EURUSD");
     w->OpenChart("xauusd");
     EXPECT_EQ(chart->ActiveSymbol(), "XAUUSD");
+}
+
+TEST_F(ExplorerTest, ToolBarHintAndSideButtonsFollowTheActiveChart)
+{
+    auto w = Make();
+    w->FinishStartup();
+    // State left by another tab: M5 pressed there, its crosshair on, its bar in the hint.
+    w->Action("actChart_period_M5")->trigger();
+    w->Action("actChart_CrossHairs")->setChecked(true);
+    emit w->ChartPanel()->BarHint(1.1, 1.2, 1.0, 1.15, 1709647620);
+    ASSERT_FALSE(w->ChartHintLabel()->text().isEmpty());
+    chart->crossCalls.clear();
+
+    // The gold chart becomes active (M30, no crosshair) before any gold tick arrived.
+    chart->activePeriod = 30;
+    chart->cross = false;
+    w->ChartPanel()->OpenChart("Gold", "XAUUSD", 30, 2, "XAUUSD");
+    EXPECT_TRUE(w->Action("actChart_period_M30")->isChecked());
+    EXPECT_FALSE(w->Action("actChart_period_M5")->isChecked());
+    EXPECT_FALSE(w->Action("actChart_CrossHairs")->isChecked());
+    EXPECT_TRUE(chart->crossCalls.empty()) << "showing the state sends no gesture back";
+    EXPECT_TRUE(w->ChartHintLabel()->text().isEmpty());
+    EXPECT_EQ(w->SellButton()->text(), QStringLiteral("卖出 2030.00"));
+    EXPECT_EQ(w->BuyButton()->text(), QStringLiteral("买入 2030.50"));
+
+    // The chart switched its crosshair on by itself (a double click).
+    chart->cross = true;
+    emit w->ChartPanel()->ActiveChartChanged();
+    EXPECT_TRUE(w->Action("actChart_CrossHairs")->isChecked());
+    EXPECT_TRUE(chart->crossCalls.empty());
 }
 
 TEST_F(ExplorerTest, CloseAsksAndNoKeepsTheWindowOpen)
