@@ -53,7 +53,10 @@ TChartDataContainer::~TChartDataContainer()
 bool TChartDataContainer::RequestHistory()
 {
     m_lastError.clear();
-    for (int attempt = 0; attempt < kConnectAttempts && !m_client->IsConnected(); ++attempt) {
+    m_cancelled = false;
+    const TLifeGuard alive = Life();
+    for (int attempt = 0; attempt < kConnectAttempts && !m_cancelled && !m_client->IsConnected();
+         ++attempt) {
         m_client->RemoteHost = Host;
         m_client->RemotePort = Port;
         m_client->FirewallType = uint8_t(ProxyType);
@@ -62,6 +65,12 @@ bool TChartDataContainer::RequestHistory()
         m_client->FirewallUser = ProxyUser;
         m_client->FirewallPassword = ProxyPassword;
         m_client->SetActive(true);
+        if (!alive)
+            return false; // destroyed inside the connect wait
+    }
+    if (m_cancelled) {
+        m_lastError = "the chart request was cancelled";
+        return false;
     }
     if (!m_client->IsConnected()) {
         m_lastError = "no connection to the chart data server " + Host + ":" + std::to_string(Port);
@@ -75,6 +84,12 @@ bool TChartDataContainer::RequestHistory()
     return true;
 }
 
+void TChartDataContainer::CancelRequest()
+{
+    m_cancelled = true;
+    m_client->SetActive(false);
+}
+
 bool TChartDataContainer::WaitForHistory(int timeoutMs)
 {
     // Responses that are refused do not end the wait: a quote port that also answers chart
@@ -83,12 +98,17 @@ bool TChartDataContainer::WaitForHistory(int timeoutMs)
     const int loads = m_loads;
     const int refusedBefore = m_refused;
     bool dropped = false;
+    const TLifeGuard alive = Life();
     WaitPumpingEvents(
         [&] {
+            if (!alive)
+                return true;
             dropped = !m_client->IsConnected();
             return m_loads != loads || dropped;
         },
         timeoutMs);
+    if (!alive)
+        return false;
     if (m_loads != loads)
         return true;
     std::string why = dropped ? "the chart data server closed the connection"
