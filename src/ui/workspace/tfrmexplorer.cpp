@@ -99,7 +99,7 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
     UpdateTitle();
     if (m_dm.Resources && !m_dm.Resources->LoadError().empty())
         ShowNotice(Res("LanguageFileDamaged", "语言文件已损坏,部分文字以中文显示:") +
-                   QString::fromStdString(m_dm.Resources->FileName));
+                   QLatin1Char(' ') + QString::fromStdString(m_dm.Resources->FileName));
 
     m_observer = std::make_unique<TTickUpdateObserver>();
     m_observer->OnTick = [this](TTickUpdateObserver *, const TTickRecord &tick) { DoTick(tick); };

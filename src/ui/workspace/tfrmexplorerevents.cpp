@@ -235,7 +235,7 @@ void TfrmExplorer::OnSessionRestored(bool ok, const std::string &error)
     }
     WriteLog("Trading link restored, but the login failed: " + error);
     ShowNotice(time + QLatin1Char(' ') + Res("SessionRestoreFailed", "连接已恢复,但重新登录失败:") +
-               QStr(error));
+               QLatin1Char(' ') + QStr(error));
 }
 
 void TfrmExplorer::ShowNotice(const QString &text)
