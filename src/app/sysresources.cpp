@@ -1,9 +1,13 @@
 #include "app/sysresources.h"
 
 #include "app/translatable.h"
+#include "core/debuglog.h"
+#include "core/serializer.h"
 #include "core/textcodec.h"
 
 #include <algorithm>
+#include <exception>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -191,9 +195,47 @@ std::string TSYSResources::ResByCode(int code, const std::string &def)
 void TSYSResources::LoadFromFile()
 {
     Clear();
-    TCollectionEx::LoadFromFile();
+    m_loadError.clear();
+    m_damagedFile.clear();
+    std::error_code ec;
+    if (!FileName.empty() && std::filesystem::exists(FileName, ec)) {
+        TSerializerCollection reader;
+        bool whole = false;
+        try {
+            whole = reader.LoadFromFile(*this, FileName);
+        } catch (const std::exception &) {
+            whole = false;
+        }
+        if (!whole) {
+            m_damagedFile = FileName;
+            m_loadError = "the language file " + FileName +
+                          " is damaged: " + std::to_string(Count()) +
+                          " texts were read before the damage";
+            WriteLog(m_loadError);
+        }
+    }
     AddBuiltIns();
     SortRes();
+}
+
+bool TSYSResources::SaveToFile()
+{
+    std::error_code ec;
+    if (!m_damagedFile.empty() && m_damagedFile == FileName &&
+        std::filesystem::exists(FileName, ec)) {
+        const std::string kept = FileName + ".bad";
+        std::filesystem::copy_file(FileName, kept,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            WriteLog("The damaged language file " + FileName + " could not be kept as " + kept +
+                     " (" + ec.message() + "); it is not rewritten");
+            return false;
+        }
+        WriteLog("The damaged language file " + FileName + " was kept as " + kept +
+                 " before the language table was saved");
+        m_damagedFile.clear();
+    }
+    return TCollectionEx::SaveToFile();
 }
 
 void TSYSResources::SortRes()

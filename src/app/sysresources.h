@@ -36,8 +36,15 @@ public:
     std::string ResByCode(int code, const std::string &def);
 
     // Empties the table, appends the records of FileName (when it exists), adds the built-ins
-    // and sorts.
+    // and sorts. A file that does not decode to its end keeps what was read before the damage;
+    // LoadError then says so (and the log).
     void LoadFromFile() override;
+    // Writes the table to FileName. A file that did not load whole is first kept as
+    // "<file>.bad" (nothing is written when that copy fails): the texts past the damage are the
+    // translator's work and exist nowhere else.
+    bool SaveToFile() override;
+    // Why FileName did not load whole; empty when it loaded (or does not exist).
+    const std::string &LoadError() const { return m_loadError; }
     // Orders by section, then key, comparing bytes.
     void SortRes();
     // 1 when the file name contains "Simplified", else 0 for "English", else 2.
@@ -47,6 +54,10 @@ public:
 
     // The first entry for the pair (keys and sections compared ignoring case), or null.
     TResItem *Find(const std::string &section, const std::string &key) const;
+
+private:
+    std::string m_loadError;
+    std::string m_damagedFile; // FileName as it was when it failed to load
 };
 
 } // namespace orv

@@ -233,7 +233,20 @@ void TClientTrading::Connected()
     // restored without the user's help. The error text is of no use here.
     if (LoginKind == 1 && Customer && Customer->bOnline == 1) {
         std::string err;
-        CustomerReLogin(*Customer, err);
+        const bool ok = CustomerReLogin(*Customer, err);
+        // The connect event comes twice per link; one reload and one notice are enough.
+        const unsigned link = m_transport->LinkCount();
+        if (ok && link == m_restoredLink)
+            return;
+        if (ok) {
+            m_restoredLink = link;
+            // Positions may have been opened or closed while the link was down (on another
+            // terminal, by the dealer, by a stop): the lists kept here are stale. The same
+            // load as the user's refresh.
+            RequestAccountRefresh(Customer->CustId);
+        }
+        if (OnSessionRestored)
+            OnSessionRestored(this, ok, err);
     }
 }
 

@@ -70,9 +70,18 @@ public:
     // Message 108: the server ends the session. Posted to the event loop (never called from
     // inside the message handler); the main window ends the application at once.
     std::function<void()> OnForcedLogout;
+    // After the transport restored a dropped link and the session was logged in again by
+    // itself: `ok` tells whether the re-login succeeded (`error` says why not). On success the
+    // account and both bill lists have been asked for again (the pushes follow), since the
+    // server's positions may have changed while the link was down. Raised once per link.
+    std::function<void(TClientTrading *sender, bool ok, const std::string &error)>
+        OnSessionRestored;
 
     unsigned RequestTimeout = 5000; // copied into the transport by SetConnected
-    uint8_t LoginKind = 0;          // 0 none, 1 customer: the login restored after a reconnect
+    // How long an order waits for its trade result before its outcome counts as unknown (the
+    // order dialogs and the command-line client alike).
+    long long TradeResultTimeout = 30000;
+    uint8_t LoginKind = 0; // 0 none, 1 customer: the login restored after a reconnect
 
     ITradingConfig *Config = nullptr;
     TCompParams *CompParams = nullptr;
@@ -158,6 +167,7 @@ private:
 
     std::unique_ptr<TIPClientTrading> m_transport;
     int m_lastCode = 0;
+    unsigned m_restoredLink = 0; // the transport's link the session was last restored on
 };
 
 } // namespace orv

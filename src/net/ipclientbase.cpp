@@ -134,8 +134,7 @@ void TIPClientBase::SetActive(bool on)
             m_closing = true;
             m_socket->disconnectFromHost();
             m_closing = false;
-        }
-        else if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        } else if (m_socket->state() != QAbstractSocket::UnconnectedState)
             m_socket->abort();
         return;
     }
@@ -190,10 +189,13 @@ void TIPClientBase::SetActive(bool on)
     }
 
     m_connecting = true;
+    const TLifeGuard alive = Life();
     m_socket->connectToHost(host, port);
     WaitWithSocket(
         [&] { return m_connectSignalled || IsConnected() || m_error || attempt != m_attempt; },
         bound);
+    if (!alive)
+        return; // destroyed by a handler inside the wait
     m_connecting = false;
     if (attempt != m_attempt)
         return; // SetActive(false) ran inside the wait
@@ -205,21 +207,27 @@ void TIPClientBase::SetActive(bool on)
     m_active = true;
     if (OnConnected)
         OnConnected(this, RemoteHost, RemotePort);
+    if (!alive)
+        return;
     if (AutoReconnect && m_active)
         m_keepAlive->start();
 }
 
 bool TIPClientBase::WaitWithSocket(const std::function<bool()> &done, long long timeoutMs)
 {
-    return WaitPumpingEvents(
+    const TLifeGuard alive = Life();
+    const bool met = WaitPumpingEvents(
         [&] {
+            if (!alive)
+                return true;
             // Qt does not raise readyRead again while a readyRead handler is running, but it
             // keeps filling the socket's buffer; take those bytes here.
             if (m_socket->bytesAvailable() > 0)
                 ReadSocket();
-            return done();
+            return alive && done();
         },
         timeoutMs);
+    return met && alive;
 }
 
 void TIPClientBase::SocketConnected()
@@ -233,6 +241,7 @@ void TIPClientBase::SocketConnected()
 void TIPClientBase::LinkUp()
 {
     m_linkUp = true;
+    ++m_linkCount;
     m_connectSignalled = true;
     Guarded("TIPClientBase.OnConnected", [&] {
         if (OnConnected)
@@ -303,8 +312,7 @@ void TIPClientBase::SocketError(int qtError)
     // link is logged like any other error.
     if (code == 10057)
         return;
-    WriteLog("!!Error: " + std::to_string(code) +
-             Utf8ToGbk(m_socket->errorString().toStdString()));
+    WriteLog("!!Error: " + std::to_string(code) + Utf8ToGbk(m_socket->errorString().toStdString()));
 }
 
 void TIPClientBase::ReadSocket()
@@ -331,8 +339,9 @@ void TIPClientBase::ReadSocket()
         m_socks4.reset();
         unsigned attempt = m_attempt;
         m_codec.Append(rest.data(), rest.size());
+        const TLifeGuard alive = Life();
         LinkUp();
-        if (attempt == m_attempt && m_linkUp)
+        if (alive && attempt == m_attempt && m_linkUp)
             DispatchFrames();
         return;
     }
@@ -345,7 +354,8 @@ void TIPClientBase::ReadSocket()
 void TIPClientBase::DispatchFrames()
 {
     std::vector<uint8_t> frame;
-    while (m_codec.Next(frame)) {
+    const TLifeGuard alive = Life();
+    while (alive && m_codec.Next(frame)) {
         Guarded("TIPClientBase.DoClientRevData",
                 [&] { DoClientRevData(frame.data(), int(frame.size())); });
     }
@@ -373,8 +383,8 @@ bool TIPClientBase::SendBuf(const void *data, int len)
     bool sent = false;
     try {
         if (len >= 0)
-            sent = WriteRaw(TFrameCodec::BuildFrame(static_cast<const uint8_t *>(data),
-                                                    size_t(len), Compress));
+            sent = WriteRaw(
+                TFrameCodec::BuildFrame(static_cast<const uint8_t *>(data), size_t(len), Compress));
     } catch (...) {
         sent = false;
     }
@@ -386,6 +396,7 @@ bool TIPClientBase::SendBuf(const void *data, int len)
 void TIPClientBase::KeepAliveTick()
 {
     m_keepAlive->stop();
+    const TLifeGuard alive = Life();
     Guarded("TIPClientBase.KeepAlive", [&] {
         if (!AutoReconnect || !m_active)
             return;
@@ -397,7 +408,7 @@ void TIPClientBase::KeepAliveTick()
             WriteRaw(ping);
         }
     });
-    if (AutoReconnect && m_active && !m_keepAlive->isActive())
+    if (alive && AutoReconnect && m_active && !m_keepAlive->isActive())
         m_keepAlive->start();
 }
 

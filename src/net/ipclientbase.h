@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/eventwait.h"
 #include "net/framecodec.h"
 #include "net/socks4handshake.h"
 
@@ -26,7 +27,9 @@ constexpr uint8_t FirewallSocks5 = 3;
 //
 // Everything runs on the thread's Qt event loop. SetActive(true) and the waits of derived
 // classes pump that loop, so events, timers and frame handlers may run re-entrantly inside
-// them. A client must not be destroyed from inside one of its own event handlers.
+// them. A handler running inside such a wait may destroy the client: the wait then ends at
+// once and nothing touches the freed object (owners check Life() after a call that may wait).
+// A client must still not be destroyed from inside one of its own socket notifications.
 class TIPClientBase
 {
 public:
@@ -59,6 +62,10 @@ public:
     void SetSocketTimeout(int ms) { m_socketTimeout = ms; }
     // The connect wait's upper bound.
     static constexpr int ConnectWaitMs = 5000;
+    // Numbers the links made so far (counts each connection that came up).
+    unsigned LinkCount() const { return m_linkCount; }
+    // Expires with the client: a caller checks it after a call that may wait.
+    TLifeGuard Life() const { return m_life.Guard(); }
     // The frame splitter (exposed for statistics such as dropped frames).
     const TFrameCodec &Codec() const { return m_codec; }
 
@@ -83,7 +90,9 @@ protected:
     // Hands bytes that already form whole frames to the socket in one write.
     bool WriteRaw(const std::vector<uint8_t> &bytes);
     // Waits pumping the event loop, reading the socket on every wake-up: a wait that runs inside
-    // a frame handler must still see the bytes that arrive meanwhile.
+    // a frame handler must still see the bytes that arrive meanwhile. When a handler inside the
+    // wait destroys the client the wait ends (false) without calling `done` again; the caller
+    // checks a guard taken before the wait before it touches a member.
     bool WaitWithSocket(const std::function<bool()> &done, long long timeoutMs);
 
 private:
@@ -103,13 +112,15 @@ private:
     TFrameCodec m_codec;
     std::unique_ptr<TSocks4Handshake> m_socks4; // set while a SOCKS4 reply is awaited
     bool m_active = false;
-    bool m_linkUp = false;          // the connection (after any proxy handshake) is up
+    bool m_linkUp = false;           // the connection (after any proxy handshake) is up
     bool m_connectSignalled = false; // the "connect event"
-    bool m_error = false;           // socket error seen during the connect attempt
+    bool m_error = false;            // socket error seen during the connect attempt
     bool m_connecting = false;
-    bool m_closing = false;         // inside SetActive(false)'s own disconnect
-    unsigned m_attempt = 0;         // numbers connect attempts; SetActive(false) ends one
+    bool m_closing = false; // inside SetActive(false)'s own disconnect
+    unsigned m_attempt = 0; // numbers connect attempts; SetActive(false) ends one
     int m_socketTimeout = 0;
+    unsigned m_linkCount = 0;
+    TLifeToken m_life;
 };
 
 // Maps a Qt socket error to the numeric code written to the debug log. Where Windows sockets

@@ -73,9 +73,10 @@ bool TIPClientTrading::SendData(int16_t Code, const void *Data, int32_t &RevLen,
     RevData = nullptr;
     if (DataLen < 0)
         return false;
+    const TLifeGuard alive = Life();
     if (!IsConnected()) {
         SetActive(true);
-        if (!IsConnected())
+        if (!alive || !IsConnected())
             return false;
     }
     int index = GetFreeSlot();
@@ -101,6 +102,8 @@ bool TIPClientTrading::SendData(int16_t Code, const void *Data, int32_t &RevLen,
     }
 
     bool received = WaitWithSocket([&] { return slot.Received; }, Timeout);
+    if (!alive)
+        return false; // the transport was destroyed inside the wait
     if (!received)
         WriteLog("TIPClientTrading.SendData TimeOut Code=" + std::to_string(uint16_t(Code)));
     slot.InUse = false;
@@ -121,8 +124,9 @@ bool TIPClientTrading::Post(int16_t Code, const void *Data, int32_t DataLen)
     if (DataLen < 0)
         return false;
     if (!IsConnected()) {
+        const TLifeGuard alive = Life();
         SetActive(true);
-        if (!IsConnected())
+        if (!alive || !IsConnected())
             return false;
     }
     try {
@@ -160,7 +164,10 @@ bool TIPClientTrading::TestServer(const std::string &Host, int Port, unsigned &E
     SetSocketTimeout(1000);
     RemoteHost = Host;
     RemotePort = Port;
+    const TLifeGuard alive = Life();
     SetActive(true);
+    if (!alive)
+        return false;
 
     bool ok = false;
     if (IsConnected()) {
@@ -174,6 +181,8 @@ bool TIPClientTrading::TestServer(const std::string &Host, int Port, unsigned &E
                       int32_t(probe.size())) &&
              revCode == TestServerCode;
         ElapsedMs = unsigned(clock.elapsed());
+        if (!alive)
+            return false;
     }
     SetActive(false);
     SetSocketTimeout(savedTimeout);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace orv;
 
@@ -210,4 +211,59 @@ TEST(SysResources, TranslateFormRules)
     fixed.tag = 99;
     res.TranslateForm(fixed, "otherSection");
     EXPECT_EQ(fixed.caption, "Order");
+}
+
+// A language file that does not decode to its end is never lost: the debug-mode save keeps it
+// as "<file>.bad" first, and the load says what happened.
+TEST(SysResources, DamagedFileIsKeptAsBadBeforeTheTableIsSaved)
+{
+    struct Case
+    {
+        const char *name;
+        std::string tail; // appended to a good file
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"whole", "", false},
+        {"truncated record", std::string("\x05\x00\x00", 3), true},
+        {"noise", std::string(40, '\xEE'), true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string file = TempFile(std::string("Keep_") + (k.damaged ? "d" : "w") +
+                                          std::to_string(k.tail.size()) + ".lng");
+        std::filesystem::remove(file + ".bad");
+        {
+            TSYSResources one;
+            one.Clear();
+            one.SetRes("", "Buy", true, "BUY!");
+            one.SetRes("", "Sell", true, "SELL!");
+            one.FileName = file;
+            ASSERT_TRUE(one.SaveToFile());
+        }
+        std::ofstream(file, std::ios::binary | std::ios::app) << k.tail;
+        std::string original;
+        {
+            std::ifstream in(file, std::ios::binary);
+            original.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        TSYSResources res;
+        res.FileName = file;
+        res.LoadFromFile();
+        EXPECT_EQ(res.LoadError().empty(), !k.damaged) << res.LoadError();
+        EXPECT_EQ(res.Res("", "Buy", "?"), "BUY!");
+        std::string learned;
+        res.GetRes("frmX", "lblNew", learned, "Fresh"); // a key learned in the run
+        EXPECT_TRUE(res.SaveToFile());
+        ASSERT_EQ(std::filesystem::exists(file + ".bad"), k.damaged);
+        if (k.damaged) {
+            std::ifstream in(file + ".bad", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original);
+        }
+        TSYSResources again;
+        again.FileName = file;
+        again.LoadFromFile();
+        EXPECT_TRUE(again.LoadError().empty()) << again.LoadError();
+        EXPECT_NE(again.Find("frmX", "lblNew"), nullptr);
+    }
 }

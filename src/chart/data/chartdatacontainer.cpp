@@ -101,7 +101,10 @@ TChartDataContainer::~TChartDataContainer()
 bool TChartDataContainer::RequestHistory()
 {
     m_lastError.clear();
-    for (int attempt = 0; attempt < kConnectAttempts && !m_client->IsConnected(); ++attempt) {
+    m_cancelled = false;
+    const TLifeGuard alive = Life();
+    for (int attempt = 0; attempt < kConnectAttempts && !m_cancelled && !m_client->IsConnected();
+         ++attempt) {
         m_client->RemoteHost = Host;
         m_client->RemotePort = Port;
         m_client->FirewallType = uint8_t(ProxyType);
@@ -110,6 +113,12 @@ bool TChartDataContainer::RequestHistory()
         m_client->FirewallUser = ProxyUser;
         m_client->FirewallPassword = ProxyPassword;
         m_client->SetActive(true);
+        if (!alive)
+            return false; // destroyed inside the connect wait
+    }
+    if (m_cancelled) {
+        m_lastError = "the chart request was cancelled";
+        return false;
     }
     if (!m_client->IsConnected()) {
         m_lastError = "no connection to the chart data server " + Host + ":" + std::to_string(Port);
@@ -126,6 +135,12 @@ bool TChartDataContainer::RequestHistory()
     return true;
 }
 
+void TChartDataContainer::CancelRequest()
+{
+    m_cancelled = true;
+    m_client->SetActive(false);
+}
+
 bool TChartDataContainer::WaitForHistory(int timeoutMs)
 {
     // Responses that are refused do not end the wait: a quote port that also answers chart
@@ -137,13 +152,18 @@ bool TChartDataContainer::WaitForHistory(int timeoutMs)
     const int refusedBefore = m_refused;
     const uint64_t badFramesBefore = m_client->Codec().DroppedFrames();
     bool dropped = false, badFrame = false;
+    const TLifeGuard alive = Life();
     WaitPumpingEvents(
         [&] {
+            if (!alive)
+                return true;
             dropped = !m_client->IsConnected();
             badFrame = m_client->Codec().DroppedFrames() != badFramesBefore;
             return m_loads != loads || dropped || badFrame;
         },
         timeoutMs);
+    if (!alive)
+        return false;
     if (m_loads != loads)
         return true;
     std::string why = badFrame ? "the chart data server sent " +

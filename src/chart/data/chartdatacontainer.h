@@ -2,6 +2,7 @@
 
 #include "chart/data/chartdata.h"
 #include "chart/data/chartperiods.h"
+#include "net/eventwait.h"
 
 #include <cstdint>
 #include <deque>
@@ -84,7 +85,12 @@ public:
 
     // Connects when needed (up to four attempts) and sends the request. False when no
     // connection could be made or the send failed; nothing is shown, LastError says why.
+    // The connect waits pump the event loop: a handler there may destroy the container (its
+    // chart tab closed), after which this returns false at once; callers check Life().
     bool RequestHistory();
+    // Ends a RequestHistory whose connect waits are in progress further up the stack (its chart
+    // is closing): the current wait stops and no further attempt is made.
+    void CancelRequest();
     // Pumps the event loop until a history is loaded, the connection drops or `timeoutMs`
     // passes; ignored responses do not end the wait. True when a history was loaded (for
     // tools and tests; a chart just waits for OnHistoryLoaded).
@@ -121,6 +127,8 @@ public:
     // How many histories were loaded, and how many responses were ignored, so far.
     int LoadCount() const { return m_loads; }
     int RefusedCount() const { return m_refused; }
+    // Expires with the container.
+    TLifeGuard Life() const { return m_life.Guard(); }
     // The socket client (compression and automatic reconnection on).
     TIPClientBase &Connection() { return *m_client; }
 
@@ -149,6 +157,8 @@ private:
     int m_loads = 0;
     int m_refused = 0; // responses ignored so far
     int64_t m_fixedNow = 0;
+    bool m_cancelled = false;
+    TLifeToken m_life;
 };
 
 } // namespace orv

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -166,7 +167,8 @@ void TKvChartXMng::OpenChart(const std::string &name, const std::string &symbol,
     sheet->KeyPeriod = period;
     TfrmStockChart *frame = sheet->Frame();
     SetupFrame(frame);
-    frame->OpenSymbol(name, symbol, chartSymbol, digits, period);
+    if (!LoadOnSheet(sheet, [&] { frame->OpenSymbol(name, symbol, chartSymbol, digits, period); }))
+        return;
     for (const std::string &line : ChartTemplateOrDefault(TemplatePath().toStdString()))
         frame->AddIndicator(line, false, true);
     if (!m_catalogueProblem.isEmpty())
@@ -183,13 +185,15 @@ void TKvChartXMng::SetPeriod(int minutes)
     TfrmStockChart *frame = ActiveFrame();
     if (!frame)
         return;
+    TKvChartTabSheet *sheet = Sheet(m_tabs->currentIndex());
     if (frame->Period != minutes) {
         if (frame->Symbol.empty())
             frame->Period = minutes;
-        else
-            frame->ChangePeriod(minutes);
+        else if (!LoadOnSheet(sheet, [&] { frame->ChangePeriod(minutes); }))
+            return;
     }
-    m_tabs->setTabText(m_tabs->currentIndex(),
+    // The user may have picked another tab while the history was requested.
+    m_tabs->setTabText(m_tabs->indexOf(sheet),
                        frame->Symbol.empty() ? QString() : frame->TabCaption());
     emit ActiveChartChanged();
 }
@@ -287,8 +291,32 @@ void TKvChartXMng::CloseTab(int index)
         return;
     QWidget *page = m_tabs->widget(index);
     m_tabs->removeTab(index);
-    delete page; // the frame, its chart and its container (closing its connection)
+    auto *sheet = qobject_cast<TKvChartTabSheet *>(page);
+    if (sheet && sheet->Waits > 0) {
+        // Its chart is still connecting further up the stack: deleting it now would free the
+        // objects that wait. LoadOnSheet deletes it when the wait returns.
+        sheet->hide();
+        sheet->Closed = true;
+        sheet->Frame()->Container().CancelRequest();
+    } else {
+        delete page; // the frame, its chart and its container (closing its connection)
+    }
     UpdateCloseButtons();
+}
+
+bool TKvChartXMng::LoadOnSheet(TKvChartTabSheet *sheet, const std::function<void()> &load)
+{
+    const QPointer<TKvChartXMng> self(this);
+    const QPointer<TKvChartTabSheet> alive(sheet);
+    ++sheet->Waits;
+    load();
+    if (!self || !alive)
+        return false; // the manager, and its tabs with it, went away inside the wait
+    if (--sheet->Waits > 0 || !sheet->Closed)
+        return !sheet->Closed;
+    delete sheet;
+    UpdateCloseButtons();
+    return false;
 }
 
 void TKvChartXMng::TabChanged()

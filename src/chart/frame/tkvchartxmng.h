@@ -81,6 +81,10 @@ private:
     void SetupFrame(TfrmStockChart *frame);
     void UpdateCloseButtons();
     void CloseTab(int index);
+    // Runs `load` (which may wait for the chart server) with the sheet marked busy. False when
+    // the sheet or the manager did not outlive the wait; a sheet closed meanwhile is deleted
+    // here, once nothing runs on it any more.
+    bool LoadOnSheet(TKvChartTabSheet *sheet, const std::function<void()> &load);
     void TabChanged();
     void EmitNewestBarHint();
 

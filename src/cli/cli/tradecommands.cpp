@@ -23,7 +23,6 @@ namespace orv::cli {
 
 namespace {
 
-constexpr int kTradeResultWaitMs = 30000;
 constexpr int kPushWaitMs = 5000;
 constexpr int kReconnectWaitMs = 20000;
 // The exit code of an order whose result never came ("outcome": "unknown"; see --help).
@@ -121,7 +120,7 @@ bool AwaitResult(TCliSession &s, const TLinkWatch &link, TTradeResult &r)
             break;
         if (s.ForcedOut())
             throw CliError{s.Text("ForcedOut", "logged out by the server"), 0};
-        if (link.Dropped() || clock.elapsed() >= kTradeResultWaitMs)
+        if (link.Dropped() || clock.elapsed() >= s.DM().Trading->TradeResultTimeout)
             return false;
     }
     if (!r.Done())

@@ -189,8 +189,15 @@ void ShowWaitTexts(const TfrmBaseDlgEx &dlg, QLabel *title, QLabel *text)
     text->setText(dlg.FormText("lbWaitText", "请等待系统回应,可能需要等一会"));
 }
 
-void ShowOutcomeUnknown(const TfrmBaseDlgEx &dlg, QLabel *title, QLabel *text)
+void ShowOutcomeUnknown(const TfrmBaseDlgEx &dlg, QLabel *title, QLabel *text, bool noReply)
 {
+    if (noReply) {
+        title->setText(dlg.FormText("OutcomeNoReply", "服务器没有回应,订单结果未知"));
+        text->setText(dlg.FormText("OutcomeNoReplyText",
+                                   "服务器可能已经执行了这个订单。服务器回应后,"
+                                   "这里将显示服务器上的订单。"));
+        return;
+    }
     title->setText(dlg.FormText("OutcomeUnknown", "连接中断,订单结果未知"));
     text->setText(dlg.FormText("OutcomeUnknownText",
                                "服务器可能已经执行了这个订单。重新连接并登录后,"

@@ -59,9 +59,11 @@ void BuildWaitPage(QWidget *page, QLabel *&title, QLabel *&text, QPushButton *&c
 void BuildMessagePage(QWidget *page, const char *textName, const char *buttonName, QLabel *&text,
                       QPushButton *&button);
 
-// The waiting page's texts: the usual ones, and the ones for a link lost before the result.
+// The waiting page's texts: the usual ones, and the ones for a link lost before the result
+// (noReply: the link stayed up but no result came in time).
 void ShowWaitTexts(const TfrmBaseDlgEx &dlg, QLabel *title, QLabel *text);
-void ShowOutcomeUnknown(const TfrmBaseDlgEx &dlg, QLabel *title, QLabel *text);
+void ShowOutcomeUnknown(const TfrmBaseDlgEx &dlg, QLabel *title, QLabel *text,
+                        bool noReply = false);
 // The text for a reconnect whose reload of the account's orders failed.
 QString RefreshFailedText(const TfrmBaseDlgEx &dlg);
 // Asks whether to close the window while an order waits (the order goes on regardless).

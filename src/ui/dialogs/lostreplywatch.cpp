@@ -9,9 +9,26 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace orv {
 
-TLostReplyWatch::TLostReplyWatch(TAppDM &dm, QObject *parent) : QObject(parent), m_dm(dm) {}
+namespace {
+
+// Pause between attempts to read the bills from a server that did not answer.
+constexpr int kRetryMs = 1000;
+
+} // namespace
+
+TLostReplyWatch::TLostReplyWatch(TAppDM &dm, QObject *parent)
+    : QObject(parent), m_dm(dm), m_resultTimer(new QTimer(this)), m_retryTimer(new QTimer(this))
+{
+    m_resultTimer->setSingleShot(true);
+    connect(m_resultTimer, &QTimer::timeout, this, &TLostReplyWatch::ResultOverdue);
+    m_retryTimer->setSingleShot(true);
+    m_retryTimer->setInterval(kRetryMs);
+    connect(m_retryTimer, &QTimer::timeout, this, &TLostReplyWatch::TryRefresh);
+}
 
 TLostReplyWatch::~TLostReplyWatch()
 {
@@ -48,11 +65,14 @@ void TLostReplyWatch::Arm()
     };
     m_armed = true;
     m_lost = false;
+    m_timedOut = false;
+    m_resultTimer->start(int(std::clamp<long long>(m_dm.Trading->TradeResultTimeout, 0, 1 << 30)));
 }
 
 void TLostReplyWatch::ArmLost()
 {
     Arm();
+    m_resultTimer->stop(); // the outcome is unknown already
     m_lost = m_armed;
 }
 
@@ -67,6 +87,9 @@ void TLostReplyWatch::Disarm()
     m_prevDisconnected = nullptr;
     m_armed = false;
     m_lost = false;
+    m_timedOut = false;
+    m_resultTimer->stop();
+    m_retryTimer->stop();
 }
 
 void TLostReplyWatch::Disconnected()
@@ -84,17 +107,52 @@ void TLostReplyWatch::Reconnected()
     if (!m_armed || !m_lost)
         return;
     // Out of the transport's connect handler: the queries below wait for their replies.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_armed || !m_lost)
-            return;
-        const bool ok = RefreshBills(m_dm);
-        if (ok)
-            m_lost = false;
-        WriteLog(ok ? "Order dialog: bills reloaded after the reconnect"
-                    : "Order dialog: bills could not be reloaded after the reconnect");
-        if (OnRestored)
-            OnRestored(ok);
-    });
+    m_retryTimer->stop();
+    QTimer::singleShot(0, this, &TLostReplyWatch::TryRefresh);
+}
+
+void TLostReplyWatch::ResultOverdue()
+{
+    if (!m_armed || m_lost)
+        return;
+    m_lost = true;
+    m_timedOut = true;
+    WriteLogFmt("Order dialog: no result within %lld ms; the outcome is unknown",
+                m_dm.Trading->TradeResultTimeout);
+    if (OnLost)
+        OnLost();
+    // The link is up (a drop would have been seen): the server is slow or stopped. Its lists
+    // are read as soon as it answers again.
+    if (m_armed && m_lost)
+        m_retryTimer->start(0);
+}
+
+void TLostReplyWatch::TryRefresh()
+{
+    if (!m_armed || !m_lost || m_refreshing)
+        return;
+    if (!m_dm.Trading->IsConnected())
+        return; // the reconnect brings the next attempt
+    // The queries wait pumping the event loop: the dialog, and this watch with it, may be
+    // closed meanwhile, or the order's result may arrive and disarm the watch.
+    const QPointer<TLostReplyWatch> self(this);
+    m_refreshing = true;
+    const bool ok = RefreshBills(m_dm);
+    if (!self)
+        return;
+    m_refreshing = false;
+    if (!m_armed || !m_lost)
+        return;
+    if (!ok && m_timedOut && m_dm.Trading->IsConnected()) {
+        m_retryTimer->start(); // still no answer: ask again
+        return;
+    }
+    if (ok)
+        m_lost = false;
+    WriteLog(ok ? "Order dialog: bills reloaded to learn the order's outcome"
+                : "Order dialog: bills could not be reloaded after the reconnect");
+    if (OnRestored)
+        OnRestored(ok);
 }
 
 bool TLostReplyWatch::RefreshBills(TAppDM &dm)

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QTimer;
+
 namespace orv {
 
 class TAppDM;
@@ -14,6 +16,10 @@ class TIPClientBase;
 // reconnected and the trading service has logged in again, the watch reloads the open and
 // pending bills from the server, so the dialog can show what the server now holds.
 //
+// The wait for the result is bounded as well: when no result came within the trading
+// service's TradeResultTimeout (the server stopped, the reply lost), the outcome is unknown in
+// the same way, and the watch reloads the bills as soon as the server answers queries again.
+//
 // Armed, it chains itself behind the transport's connect and disconnect handlers (the trading
 // service's re-login runs first); disarming or destroying it puts the previous handlers back.
 class TLostReplyWatch : public QObject
@@ -23,6 +29,7 @@ public:
     explicit TLostReplyWatch(TAppDM &dm, QObject *parent = nullptr);
     ~TLostReplyWatch() override;
 
+    // Watches an order just posted: the link, and the time its result takes.
     void Arm();
     // Arms after a request already failed for want of a link: the outcome is unknown from now
     // until the next reconnect.
@@ -31,6 +38,8 @@ public:
     bool Armed() const { return m_armed; }
     // The link dropped while armed and has not been restored yet.
     bool Lost() const { return m_lost; }
+    // The outcome became unknown because no result came in time (the link stayed up).
+    bool TimedOut() const { return m_timedOut; }
 
     // Replaces the open and pending bills by the server's lists (and announces the change as
     // a push would). False when either query fails.
@@ -43,10 +52,18 @@ public:
 private:
     void Disconnected();
     void Reconnected();
+    void ResultOverdue();
+    // Reloads the bills (a wait for the server's replies); on failure, and while the link is
+    // up, tries again after a pause.
+    void TryRefresh();
 
     TAppDM &m_dm;
     bool m_armed = false;
     bool m_lost = false;
+    bool m_timedOut = false;
+    bool m_refreshing = false;
+    QTimer *m_resultTimer;
+    QTimer *m_retryTimer;
     using Handler = std::function<void(TIPClientBase *, const std::string &, int)>;
     Handler m_prevConnected;
     Handler m_prevDisconnected;

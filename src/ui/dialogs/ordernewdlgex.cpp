@@ -520,7 +520,7 @@ void TfrmOrderNewDlgEx::LinkLost()
 {
     if (!m_waiting)
         return;
-    ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText);
+    ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText, m_watch->TimedOut());
 }
 
 void TfrmOrderNewDlgEx::LinkRestored(bool refreshed)
@@ -546,22 +546,28 @@ void TfrmOrderNewDlgEx::LinkRestored(bool refreshed)
         });
     }
     m_waiting = false;
+    const bool noReply = m_watch->TimedOut();
     m_watch->Disarm();
     if (!found) {
-        m_ui.failText->setText(FormText("OutcomeNotBooked",
-                                        "连接曾经中断。重新登录后,服务器上没有这个订单:"
-                                        "订单没有执行。"));
+        m_ui.failText->setText(noReply ? FormText("OutcomeNotBookedNoReply",
+                                                  "服务器曾经没有回应。现在服务器上没有这个订单:"
+                                                  "订单没有执行。")
+                                       : FormText("OutcomeNotBooked",
+                                                  "连接曾经中断。重新登录后,服务器上没有这个订单:"
+                                                  "订单没有执行。"));
         ShowPage(pgFail);
         return;
     }
     const bool buy = found->itype != 0;
     const double lots = Products().AmountToLots(found->Symbol, found->Amount);
-    m_ui.okText->setText(
-        Fill(FormText("OutcomeBooked", "连接曾经中断。重新登录后,服务器上有这个订单:\n"
-                                       "#%s %s %s %s\n于价位: %s"),
-             {QStr(found->BillId), buy ? Text("Buy", "买入") : Text("Sell", "卖出"),
-              QStr(FormatNumber(2, lots, true)), QStr(Products().DisplayName(found->Symbol)),
-              Shortest(found->OpenPrice)}));
+    m_ui.okText->setText(Fill(
+        noReply ? FormText("OutcomeBookedNoReply", "服务器曾经没有回应。现在服务器上有这个订单:\n"
+                                                   "#%s %s %s %s\n于价位: %s")
+                : FormText("OutcomeBooked", "连接曾经中断。重新登录后,服务器上有这个订单:\n"
+                                            "#%s %s %s %s\n于价位: %s"),
+        {QStr(found->BillId), buy ? Text("Buy", "买入") : Text("Sell", "卖出"),
+         QStr(FormatNumber(2, lots, true)), QStr(Products().DisplayName(found->Symbol)),
+         Shortest(found->OpenPrice)}));
     ShowPage(pgOk);
 }
 

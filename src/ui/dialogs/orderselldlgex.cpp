@@ -424,7 +424,7 @@ void TfrmOrderSellDlgEx::SubmitModify()
 void TfrmOrderSellDlgEx::LinkLost()
 {
     if (m_waiting) {
-        ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText);
+        ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText, m_watch->TimedOut());
     } else if (m_modifying) {
         m_ui.status->setText(FormText("ModifyUnknown", "连接中断,修改结果未知。重新连接并登录后,"
                                                        "这里将显示服务器上的止损和止盈。"));
@@ -439,6 +439,7 @@ void TfrmOrderSellDlgEx::LinkRestored(bool refreshed)
             m_watch->ArmLost(); // try again after the next reconnect
         return;
     }
+    const bool noReply = m_watch->TimedOut();
     m_watch->Disarm();
     if (m_modifying) {
         m_modifying = false;
@@ -453,20 +454,32 @@ void TfrmOrderSellDlgEx::LinkRestored(bool refreshed)
     const bool still = Position(pos);
     const int openNow = still ? pos.Qty - pos.CloseQty : 0;
     if (openNow < m_openQtyBefore) {
-        m_ui.okText->setText(
-            still ? TfrmBaseDlgEx::Fill(
-                        FormText("OutcomeClosedPart", "连接曾经中断。重新登录后,服务器上这个持仓"
-                                                      "已经部分平仓,还剩 %s 手。"),
-                        {QStr(FormatNumber(
-                            2, Products().AmountToLots(m_symbol, pos.Amount - pos.CloseAmount),
-                            true))})
-                  : FormText("OutcomeClosed", "连接曾经中断。重新登录后,服务器上这个持仓"
-                                              "已经平仓。"));
+        const QString left = QStr(
+            FormatNumber(2, Products().AmountToLots(m_symbol, pos.Amount - pos.CloseAmount), true));
+        if (noReply)
+            m_ui.okText->setText(
+                still ? TfrmBaseDlgEx::Fill(FormText("OutcomeClosedPartNoReply",
+                                                     "服务器曾经没有回应。现在服务器上这个持仓"
+                                                     "已经部分平仓,还剩 %s 手。"),
+                                            {left})
+                      : FormText("OutcomeClosedNoReply", "服务器曾经没有回应。现在服务器上"
+                                                         "这个持仓已经平仓。"));
+        else
+            m_ui.okText->setText(
+                still ? TfrmBaseDlgEx::Fill(FormText("OutcomeClosedPart",
+                                                     "连接曾经中断。重新登录后,服务器上这个持仓"
+                                                     "已经部分平仓,还剩 %s 手。"),
+                                            {left})
+                      : FormText("OutcomeClosed", "连接曾经中断。重新登录后,服务器上这个持仓"
+                                                  "已经平仓。"));
         ShowPage(pgOk);
         return;
     }
-    m_ui.errorText->setText(FormText("OutcomeNotClosed", "连接曾经中断。重新登录后,服务器上"
-                                                         "这个持仓没有平仓:平仓没有执行。"));
+    m_ui.errorText->setText(
+        noReply ? FormText("OutcomeNotClosedNoReply", "服务器曾经没有回应。现在服务器上这个持仓"
+                                                      "没有平仓:平仓没有执行。")
+                : FormText("OutcomeNotClosed", "连接曾经中断。重新登录后,服务器上"
+                                               "这个持仓没有平仓:平仓没有执行。"));
     ShowPage(pgError);
 }
 

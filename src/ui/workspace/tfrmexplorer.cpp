@@ -97,6 +97,9 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
 
     TranslateWidget(m_dm.Resources.get(), this);
     UpdateTitle();
+    if (m_dm.Resources && !m_dm.Resources->LoadError().empty())
+        ShowNotice(Res("LanguageFileDamaged", "语言文件已损坏,部分文字以中文显示:") +
+                   QLatin1Char(' ') + QString::fromStdString(m_dm.Resources->FileName));
 
     m_observer = std::make_unique<TTickUpdateObserver>();
     m_observer->OnTick = [this](TTickUpdateObserver *, const TTickRecord &tick) { DoTick(tick); };
@@ -132,6 +135,7 @@ TfrmExplorer::~TfrmExplorer()
         t->OnHistoryChange = nullptr;
         t->OnMailsChange = nullptr;
         t->OnForcedLogout = nullptr;
+        t->OnSessionRestored = nullptr;
     }
 }
 
@@ -577,6 +581,10 @@ void TfrmExplorer::BuildStatusStrip()
     m_btnRefresh->setAutoRaise(true);
     row->addWidget(m_btnRefresh);
     row->addStretch(1);
+    lblNotice = new QLabel(strip);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice->setProperty("tag", 99); // its text is set from the language table when shown
+    row->addWidget(lblNotice);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(strip, 1);
 }

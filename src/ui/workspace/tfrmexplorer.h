@@ -91,6 +91,10 @@ public:
     QToolButton *SellButton() const { return btnSell; }
     QToolButton *BuyButton() const { return btnBuy; }
     QLabel *CustInfoLabel() const { return lblCustInfo; }
+    // The status line's notice: what happened behind the trader's back (the session restored
+    // after a dropped link, a damaged language file).
+    QLabel *NoticeLabel() const { return lblNotice; }
+    void ShowNotice(const QString &text);
     QLabel *ChartHintLabel() const { return lblChartKHint; }
     QComboBox *ListKindBox() const { return cmbProListType; }
     QSplitter *QuoteSplitter() const { return m_hsplit; }
@@ -131,6 +135,7 @@ private:
     // The tool bar, the bar hint and the Sell/Buy buttons show the active chart's state.
     void SyncChartState();
     void OnForcedLogout();
+    void OnSessionRestored(bool ok, const std::string &error);
     void OnMailsChanged();
     void RunBankStep(int which);
     void StartTool(int tool);
@@ -170,6 +175,7 @@ private:
     QTimeEdit *m_histToTime = nullptr;
     QLabel *lblCustInfo = nullptr;
     QToolButton *m_btnRefresh = nullptr;
+    QLabel *lblNotice = nullptr;
     QTimer *Timer_Idle = nullptr;
     QMenu *pmRate = nullptr;
     QMenu *pmOrderGrid = nullptr;

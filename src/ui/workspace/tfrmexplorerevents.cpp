@@ -46,6 +46,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTime>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -221,6 +222,29 @@ void TfrmExplorer::WireTrading()
     t.OnHistoryChange = [this](TClientTrading *) { m_histGrid->Rebuild(); };
     t.OnMailsChange = [this](TClientTrading *) { OnMailsChanged(); };
     t.OnForcedLogout = [this] { OnForcedLogout(); };
+    t.OnSessionRestored = [this](TClientTrading *, bool ok, const std::string &error) {
+        OnSessionRestored(ok, error);
+    };
+}
+
+void TfrmExplorer::OnSessionRestored(bool ok, const std::string &error)
+{
+    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    if (ok) {
+        WriteLog("Trading link restored: logged in again, account and bills reloaded");
+        ShowNotice(time + QLatin1Char(' ') +
+                   Res("SessionRestored", "连接曾经中断,已重新登录,账户和订单已重新载入"));
+        return;
+    }
+    WriteLog("Trading link restored, but the login failed: " + error);
+    ShowNotice(time + QLatin1Char(' ') + Res("SessionRestoreFailed", "连接已恢复,但重新登录失败:") +
+               QLatin1Char(' ') + QStr(error));
+}
+
+void TfrmExplorer::ShowNotice(const QString &text)
+{
+    lblNotice->setText(text);
+    lblNotice->setToolTip(text);
 }
 
 void TfrmExplorer::ApplyTradePermission()

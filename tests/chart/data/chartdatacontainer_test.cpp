@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -504,6 +506,62 @@ TEST_F(ContainerTest, AnUnreadableReplyIsReportedWithItsCause)
         EXPECT_NE(chart.LastError().find(k.cause), std::string::npos) << chart.LastError();
         EXPECT_EQ(chart.LastError().find("no history arrived"), std::string::npos);
     }
+}
+
+// The container's waits pump the event loop; a chart tab closed meanwhile frees the container
+// inside them. The waits end at once and touch nothing freed (a use after free under ASan).
+TEST(ChartContainerWaits, ContainerDestroyedInsideAWaitEndsItSafely)
+{
+    struct Case
+    {
+        const char *name;
+        bool (*call)(TChartDataContainer &c);
+    };
+    const Case cases[] = {
+        {"connect", [](TChartDataContainer &c) { return c.RequestHistory(); }},
+        {"history",
+         [](TChartDataContainer &c) { return c.RequestHistory() && c.WaitForHistory(20000); }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        // Listens and never answers: as a SOCKS4 proxy it keeps the connect waiting, as the
+        // chart server it keeps the history waiting.
+        QTcpServer silent;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        auto c = std::make_unique<TChartDataContainer>();
+        c->SetRequest(TChartRequest::Make("EURUSD", 30, 5, -5));
+        if (std::string(k.name) == "connect") {
+            c->Host = "10.1.2.3";
+            c->Port = 9;
+            c->ProxyType = FirewallSocks4;
+            c->ProxyHost = "127.0.0.1";
+            c->ProxyPort = silent.serverPort();
+        } else {
+            c->Host = "127.0.0.1";
+            c->Port = silent.serverPort();
+        }
+        QTimer::singleShot(50, [&] { c.reset(); });
+        EXPECT_FALSE(k.call(*c));
+        EXPECT_FALSE(c) << "the container was to be destroyed inside the wait";
+    }
+}
+
+TEST(ChartContainerWaits, CancelEndsTheConnectAttempts)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    TChartDataContainer c;
+    c.Host = "10.1.2.3";
+    c.Port = 9;
+    c.ProxyType = FirewallSocks4;
+    c.ProxyHost = "127.0.0.1";
+    c.ProxyPort = silent.serverPort();
+    QTimer::singleShot(50, [&] { c.CancelRequest(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(c.RequestHistory());
+    EXPECT_LT(clock.elapsed(), 4000) << "four attempts of five seconds each were made";
+    EXPECT_NE(c.LastError().find("cancelled"), std::string::npos) << c.LastError();
 }
 
 TEST_F(ContainerTest, NoServerMeansNothingSent)

@@ -343,6 +343,76 @@ TEST_F(OrderNewDlg, LostReplyShowsWhatTheServerHolds)
     }
 }
 
+// The server takes the order and then answers nothing (stopped): the wait ends after the trade
+// result's time-out with the outcome unknown, and once the server answers queries again the
+// dialog shows what it holds. A result that comes late still wins over the reload.
+TEST_F(OrderNewDlg, ResultThatNeverComesEndsAsUnknownAndShowsWhatTheServerHolds)
+{
+    enum class Then { Booked, NotBooked, LateResult };
+    for (Then then : {Then::Booked, Then::NotBooked, Then::LateResult}) {
+        SCOPED_TRACE(int(then));
+        dm->Trading->TradeResultTimeout = 300;
+        server->On(5301, [](const TScriptedServer::Request &) {
+            return TScriptedServer::Answer{0, {}, false};
+        });
+        TCustBillItem mine = Position("B778", 1, 1);
+        mine.OpenPrice = 1.1002;
+        std::vector<TCustBillItem> held{Position("OLD1", 0, 2)};
+        if (then == Then::Booked)
+            held.push_back(mine);
+        // The first query for the bills finds the server still stopped: no answer.
+        int queries = 0;
+        server->On(6021, [&, held](const TScriptedServer::Request &r) {
+            if (++queries == 1)
+                return TScriptedServer::Answer{0, {}, false};
+            if (then == Then::LateResult) {
+                const std::vector<uint8_t> result = ResultBytes("B778", 1.1003, 5001, 0);
+                QTimer::singleShot(0, [&, result] { server->Push(5302, result); });
+                return TScriptedServer::Answer{0, {}, false};
+            }
+            TCustBill_Query q;
+            uint32_t used = 0;
+            q.ReadObjectFromBuf(r.payload.data(), uint32_t(r.payload.size()), used);
+            std::vector<uint8_t> out;
+            for (const TCustBillItem &b : q.BillState == 2 ? std::vector<TCustBillItem>{} : held) {
+                const std::vector<uint8_t> one = b.Encode();
+                out.insert(out.end(), one.begin(), one.end());
+            }
+            return TScriptedServer::Answer{6021, out};
+        });
+        dm->Bills->Clear();
+        dm->Bills->AppendCopy(Position("OLD1", 0, 2));
+        Dlg dlg(*dm);
+        dlg.Prepare("EURUSD", false);
+        Activate(dlg);
+        QTest::mouseClick(dlg.Ui().buyPanel, Qt::LeftButton);
+        ASSERT_EQ(dlg.CurrentPage(), Dlg::pgWait);
+        ASSERT_TRUE(WaitFor(
+            [&] { return dlg.Ui().waitTitle->text() == U("服务器没有回应,订单结果未知"); }, 3000))
+            << "the wait for the result has no end";
+        EXPECT_TRUE(dm->Trading->IsConnected());
+        ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() != Dlg::pgWait; }, 10000));
+        EXPECT_GE(queries, 2);
+        switch (then) {
+        case Then::Booked:
+            EXPECT_EQ(dlg.CurrentPage(), Dlg::pgOk);
+            EXPECT_TRUE(dlg.Ui().okText->text().startsWith(U("服务器曾经没有回应")))
+                << dlg.Ui().okText->text().toStdString();
+            EXPECT_TRUE(dlg.Ui().okText->text().contains(U("#B778 买入 1.00 欧元美元")));
+            break;
+        case Then::NotBooked:
+            EXPECT_EQ(dlg.CurrentPage(), Dlg::pgFail);
+            EXPECT_TRUE(dlg.Ui().failText->text().contains(U("没有这个订单")));
+            break;
+        case Then::LateResult:
+            EXPECT_EQ(dlg.CurrentPage(), Dlg::pgOk);
+            EXPECT_TRUE(dlg.Ui().okText->text().contains(U("#B778")))
+                << dlg.Ui().okText->text().toStdString();
+            break;
+        }
+    }
+}
+
 TEST_F(OrderNewDlg, SubscribesToTicksAfterOneSecondAndLeavesOnClose)
 {
     const int before = dm->TickContainer->ObserverCount();

@@ -295,3 +295,32 @@ TEST_F(OrderSellDlg, CloseWithLostReplyShowsThePositionGone)
 }
 
 } // namespace orv::test
+
+namespace orv::test {
+
+// The server takes the close and answers nothing for longer than the trade result's time-out:
+// the close dialog too says the outcome is unknown, then shows the position as the server
+// holds it once it answers.
+TEST_F(OrderSellDlg, CloseWithoutAResultInTimeShowsWhatTheServerHolds)
+{
+    dm->Trading->TradeResultTimeout = 300;
+    dm->Bills->AppendCopy(Position("B1", 1, 2));
+    server->On(5304, [](const TScriptedServer::Request &) {
+        return TScriptedServer::Answer{0, {}, false};
+    });
+    ServeBills({Position("B1", 1, 2)}, {});
+    TfrmOrderSellDlgEx dlg(*dm);
+    dlg.RegisterAsTradeDialog();
+    ASSERT_TRUE(dlg.Prepare("B1", true));
+    Activate(dlg);
+    QTest::mouseClick(dlg.Ui().closePanel, Qt::LeftButton);
+    ASSERT_EQ(dlg.CurrentPage(), TfrmOrderSellDlgEx::pgWait);
+    ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() != TfrmOrderSellDlgEx::pgWait; }, 5000))
+        << dlg.Ui().waitTitle->text().toStdString();
+    EXPECT_EQ(dlg.CurrentPage(), TfrmOrderSellDlgEx::pgError);
+    EXPECT_EQ(dlg.Ui().errorText->text(),
+              U("服务器曾经没有回应。现在服务器上这个持仓没有平仓:平仓没有执行。"));
+    EXPECT_EQ(dm->Bills->Count(), 1);
+}
+
+} // namespace orv::test

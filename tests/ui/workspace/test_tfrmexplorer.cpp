@@ -1,3 +1,4 @@
+#include "app/sysresources.h"
 #include "explorerfixture.h"
 
 #include "model/custbills.h"
@@ -27,6 +28,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace orv {
 namespace {
@@ -383,7 +386,42 @@ TEST_F(ExplorerTest, DestroyedWindowLeavesNoObserverOrHandlerBehind)
     }
     EXPECT_EQ(data.dm->TickContainer->ObserverCount(), 3);
     EXPECT_FALSE(bool(data.dm->Trading->OnBillsChange));
+    EXPECT_FALSE(bool(data.dm->Trading->OnSessionRestored));
     data.Tick("EURUSD", 1.1, 1.2); // no window left to reach
+}
+
+// What happened behind the trader's back is said in the status line, in the table's language:
+// a language file that did not load whole, and the session restored (or not) after a drop.
+TEST_F(ExplorerTest, StatusLineNoticesForDamagedLanguageFileAndRestoredSession)
+{
+    const std::string lng = data.dir.filePath("English.lng").toStdString();
+    {
+        TSYSResources english;
+        english.Clear();
+        english.SetRes("", "SessionRestored", true, "Session restored, account reloaded");
+        english.FileName = lng;
+        ASSERT_TRUE(english.SaveToFile());
+    }
+    {
+        auto w = Make();
+        EXPECT_TRUE(w->NoticeLabel()->text().isEmpty()) << w->NoticeLabel()->text().toStdString();
+    }
+    std::ofstream(lng, std::ios::binary | std::ios::app) << std::string("\x05\x00\x00", 3);
+    data.dm->Resources->FileName = lng;
+    data.dm->Resources->LoadFromFile();
+    auto w = Make();
+    EXPECT_TRUE(w->NoticeLabel()->text().startsWith(QString::fromUtf8("语言文件已损坏")))
+        << w->NoticeLabel()->text().toStdString();
+    EXPECT_TRUE(w->NoticeLabel()->text().contains(QStringLiteral("English.lng")));
+
+    TClientTrading &t = *data.dm->Trading;
+    t.OnSessionRestored(&t, true, "");
+    EXPECT_TRUE(
+        w->NoticeLabel()->text().endsWith(QStringLiteral("Session restored, account reloaded")))
+        << w->NoticeLabel()->text().toStdString();
+    t.OnSessionRestored(&t, false, GbkLit("密码错误"));
+    EXPECT_TRUE(w->NoticeLabel()->text().endsWith(QString::fromUtf8("密码错误")))
+        << w->NoticeLabel()->text().toStdString();
 }
 
 } // namespace
