@@ -232,7 +232,8 @@ std::vector<Bar> PricePath::Hours(const Bar &day) const
         const double share = std::min<double>(3600, double(m_end) - start) / 3600;
         weights.push_back(HourWeight(h) * share);
     }
-    std::vector<Bar> hours = Split(day, weights, Mix(m_seed, 0x100000000ull + day.Time / kDay));
+    std::vector<Bar> hours =
+        Split(day, weights, Mix(m_seed, 0x100000000ull + day.Time / kDay), UnitVariance(day));
     for (size_t h = 0; h < hours.size(); ++h)
         hours[h].Time = day.Time + uint32_t(h) * 3600;
     return hours;
@@ -244,7 +245,9 @@ std::vector<Bar> PricePath::FiveMinutes(const Bar &hour) const
     for (int64_t start = hour.Time; start < m_end && start < int64_t(hour.Time) + 3600;
          start += 300)
         weights.push_back(std::min<double>(300, double(m_end) - double(start)) / 300);
-    std::vector<Bar> fives = Split(hour, weights, Mix(m_seed, 0x200000000ull + hour.Time / 3600));
+    const int h = int(hour.Time % kDay / 3600);
+    std::vector<Bar> fives = Split(hour, weights, Mix(m_seed, 0x200000000ull + hour.Time / 3600),
+                                   UnitVariance(hour) * HourWeight(h) / 12);
     for (size_t i = 0; i < fives.size(); ++i)
         fives[i].Time = hour.Time + uint32_t(i) * 300;
     return fives;
@@ -255,7 +258,8 @@ std::vector<Bar> PricePath::Minutes(const Bar &five) const
     const int64_t slots = std::min<int64_t>(5, (int64_t(m_end) - five.Time) / 60);
     std::vector<Bar> minutes =
         Split(five, std::vector<double>(size_t(std::max<int64_t>(slots, 1)), 1.0),
-              Mix(m_seed, 0x300000000ull + five.Time / 300));
+              Mix(m_seed, 0x300000000ull + five.Time / 300),
+              UnitVariance(five) * HourWeight(int(five.Time % kDay / 3600)) / 60);
     for (size_t m = 0; m < minutes.size(); ++m)
         minutes[m].Time = five.Time + uint32_t(m) * 60;
     return minutes;
@@ -265,8 +269,18 @@ std::vector<Bar> PricePath::Minutes(const Bar &five) const
 // high and lowest low are exactly the parent's: a bridge from open to close with the given
 // step variances, its extremes mapped onto the parent's by a monotone piecewise-linear map
 // that leaves everything between open and close as it is.
+double PricePath::UnitVariance(const Bar &bar) const
+{
+    // A day's variance spread over its hours by their weights.
+    double weights = 0;
+    for (int h = 0; h < 24; ++h)
+        weights += HourWeight(h);
+    const double dayVol = m_annualVol / std::sqrt(kTradingDaysPerYear) * (bar.Open + bar.Close) / 2;
+    return dayVol * dayVol / weights;
+}
+
 std::vector<Bar> PricePath::Split(const Bar &parent, const std::vector<double> &weights,
-                                  uint64_t key) const
+                                  uint64_t key, double unitVariance) const
 {
     const size_t n = weights.size();
     std::vector<Bar> out(n, parent);
@@ -285,7 +299,8 @@ std::vector<Bar> PricePath::Split(const Bar &parent, const std::vector<double> &
         walk[k] = walk[k - 1] + std::sqrt(weights[k - 1]) * rng.Normal();
     }
     const double total = cum[n];
-    const double sigma = (H - L) / (1.5 * std::sqrt(total));
+    // The market's own volatility at this scale; the map below fits the extremes exactly.
+    const double sigma = std::sqrt(unitVariance);
     std::vector<double> p(n + 1);
     for (size_t k = 0; k <= n; ++k)
         p[k] = O + (C - O) * cum[k] / total + sigma * (walk[k] - cum[k] / total * walk[n]);

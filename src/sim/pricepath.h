@@ -53,8 +53,11 @@ public:
     static bool IsTradingDay(int64_t unixDay);
 
 private:
-    std::vector<Bar> Split(const Bar &parent, const std::vector<double> &weights,
-                           uint64_t key) const;
+    // Splits into weights.size() bars, step variances unitVariance times the weights.
+    std::vector<Bar> Split(const Bar &parent, const std::vector<double> &weights, uint64_t key,
+                           double unitVariance) const;
+    // The variance of an hour of weight 1 at the price of `bar`.
+    double UnitVariance(const Bar &bar) const;
 
     std::string m_symbol;
     double m_price;
