@@ -230,7 +230,7 @@ void TClientTrading::Raise(const NotifyEvent &event)
 void TClientTrading::Connected()
 {
     // A dropped trading link is re-established by the transport's timer; the session is
-    // restored without the user's help. The error text is of no use here.
+    // restored without the user's help, and the windows are told how it went.
     if (LoginKind == 1 && Customer && Customer->bOnline == 1) {
         std::string err;
         const bool ok = CustomerReLogin(*Customer, err);

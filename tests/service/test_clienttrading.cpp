@@ -119,6 +119,42 @@ TEST_F(ClientTradingTest, SessionIsRestoredAfterAReconnect)
     EXPECT_EQ(sent.bOnline, 1);
 }
 
+// Positions may change while the link is down: every restored session asks for the account
+// and both bill lists again (the refresh, 323) and tells the windows, once per link; a refused
+// re-login is told too, without a reload.
+TEST_F(ClientTradingTest, EveryRestoredSessionReloadsTheAccountOnce)
+{
+    trading.Transport().SetKeepAliveInterval(100);
+    server->On(306, 103);
+    server->On(307, 103);
+    customer.CustId = "C1";
+    customer.password = "digest";
+    std::vector<std::pair<bool, std::string>> notices;
+    trading.OnSessionRestored = [&](TClientTrading *, bool ok, const std::string &error) {
+        notices.emplace_back(ok, error);
+    };
+    trading.SetConnected(true);
+    int code = 0;
+    ASSERT_TRUE(trading.CustomerLogin(customer, code));
+    EXPECT_TRUE(server->RequestsWith(323).empty());
+    for (size_t round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        server->DropClients();
+        ASSERT_TRUE(WaitFor([&] { return server->RequestsWith(323).size() == round; }, 5000));
+        const auto p = server->RequestsWith(323).back().payload;
+        EXPECT_EQ(std::string(p.begin(), p.end()), "C1");
+        ASSERT_TRUE(WaitFor([&] { return server->RequestsWith(307).size() >= 2 * round; }, 5000));
+        ASSERT_EQ(notices.size(), round);
+        EXPECT_TRUE(notices.back().first);
+    }
+    server->On(307, 104); // refused
+    server->DropClients();
+    ASSERT_TRUE(WaitFor([&] { return notices.size() >= 3; }, 5000));
+    for (size_t i = 2; i < notices.size(); ++i)
+        EXPECT_FALSE(notices[i].first);
+    EXPECT_EQ(server->RequestsWith(323).size(), 2u);
+}
+
 TEST_F(ClientTradingTest, RecordOperations)
 {
     Connect();
