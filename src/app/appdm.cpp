@@ -127,6 +127,17 @@ TAppDM::TAppDM(Options options)
     Trading->RequestTimeout = kAppRequestTimeout;
     // 4.
     LoadConfig();
+    if (!m_distributionLoaded) {
+        // Said on the user's screen in the user's language; the detail stays in the log.
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(dst, ec);
+        std::string text =
+            Resources->Res("", exists ? "DistributionDamaged" : "DistributionMissing", "");
+        if (const size_t at = text.find("%s"); at != std::string::npos) {
+            text.replace(at, 2, Utf8ToGbk(dst));
+            m_startError = text;
+        }
+    }
     g_dataModule = this;
 }
 

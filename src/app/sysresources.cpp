@@ -4,6 +4,7 @@
 #include "core/textcodec.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,8 @@ const BuiltIn kTexts[] = {
     {"AccInfo", "账户信息"},
     {"RegistCustFailed", "注册账户失败,请稍后再试."},
     {"RegistCustSuccess", "注册账户成功, 登录名: %s  密码: %s"},
+    {"DistributionMissing", "找不到发行文件 \"%s\",无法登录。请重新安装程序。"},
+    {"DistributionDamaged", "发行文件 \"%s\" 已损坏或无法读取,无法登录。请重新安装程序。"},
 };
 
 struct BuiltInCode
@@ -240,6 +243,18 @@ void TSYSResources::TranslateForm(ITranslatableForm &form, const std::string &se
             c->SetCaption(text);
     }
     form.EndUpdate();
+}
+
+std::string EntryKindText(TSYSResources *res, bool isBuy, bool isStopEntry)
+{
+    const char *key =
+        isBuy ? (isStopEntry ? "BuyES" : "BuyEL") : (isStopEntry ? "SellES" : "SellEL");
+    std::string def;
+    for (const BuiltIn &b : kTexts) {
+        if (std::string_view(b.key) == key)
+            def = Utf8ToGbk(b.text);
+    }
+    return res ? res->Res("", key, def) : def;
 }
 
 } // namespace orv
