@@ -307,6 +307,9 @@ TEST_F(OrderNewDlg, ReadOnlyFieldsShowTheirWholeText)
     dlg.Prepare("EURUSD", false);
     dlg.Ui().qty->setCurrentIndex(1);
     Activate(dlg);
+    EXPECT_EQ(dlg.Ui().margin->text(), U("10,000,000.00 USD"));
+    // Whatever a field is given later grows it, not only what it held when the window opened.
+    dlg.Ui().amount->setText(QStringLiteral("1,234,567,890,123,456,789"));
     QTest::qWait(30);
     for (QLineEdit *e : {dlg.Ui().margin, dlg.Ui().amount}) {
         QStyleOptionFrame opt;
@@ -316,7 +319,6 @@ TEST_F(OrderNewDlg, ReadOnlyFieldsShowTheirWholeText)
         EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()) + 4, inner.width())
             << e->objectName().toStdString() << " \"" << e->text().toStdString() << "\"";
     }
-    EXPECT_EQ(dlg.Ui().margin->text(), U("10,000,000.00 USD"));
 }
 
 // The server's answer on the wire: a refusal shows the language text of its code and "确定"
