@@ -50,8 +50,6 @@ const BuiltIn kTexts[] = {
     {"AccInfo", "账户信息"},
     {"RegistCustFailed", "注册账户失败,请稍后再试."},
     {"RegistCustSuccess", "注册账户成功, 登录名: %s  密码: %s"},
-    {"DistributionMissing", "找不到发行文件 \"%s\",无法登录。请重新安装程序。"},
-    {"DistributionDamaged", "发行文件 \"%s\" 已损坏或无法读取,无法登录。请重新安装程序。"},
 };
 
 struct BuiltInCode
