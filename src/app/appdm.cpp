@@ -127,6 +127,21 @@ TAppDM::TAppDM(Options options)
     Trading->RequestTimeout = kAppRequestTimeout;
     // 4.
     LoadConfig();
+    if (!m_distributionLoaded) {
+        // Said on the user's screen in the user's language; the detail stays in the log.
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(dst, ec);
+        std::string text =
+            exists ? Resources->Res("", "DistributionDamaged",
+                                    Utf8ToGbk("发行文件 \"%s\" 已损坏或无法读取,无法登录。"
+                                              "请重新安装程序。"))
+                   : Resources->Res("", "DistributionMissing",
+                                    Utf8ToGbk("找不到发行文件 \"%s\",无法登录。请重新安装程序。"));
+        if (const size_t at = text.find("%s"); at != std::string::npos) {
+            text.replace(at, 2, Utf8ToGbk(dst));
+            m_startError = text;
+        }
+    }
     g_dataModule = this;
 }
 

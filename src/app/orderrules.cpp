@@ -38,6 +38,15 @@ bool QtyFromLots(double lots, double factor, int32_t &qty, std::string &error)
     return true;
 }
 
+// v moved onto the product's price grid, away from the boundary's forbidden side: up for a
+// "at least" rule, down for "at most".
+double OntoGrid(double v, int digits, bool up)
+{
+    const double scale = std::pow(10.0, digits);
+    const double x = v * scale;
+    return (up ? std::ceil(x - 1e-6) : std::floor(x + 1e-6)) / scale;
+}
+
 bool Fail(TPriceRuleFailure &f, const char *field, double bound, bool above)
 {
     f.field = field;
@@ -66,6 +75,39 @@ std::string EntryKind(bool isBuy, double price, double bid, double ask)
     return price > bid ? "EL" : "ES";
 }
 
+TOrderDistances NewOrderDistances(const TProductItem &p)
+{
+    const double point = Point(p);
+    TOrderDistances d;
+    d.stop = OntoGrid(p.StopPips * p.dUnit, p.Digit, true);
+    d.limit = OntoGrid(p.LimitPips * p.dUnit, p.Digit, true);
+    d.hang = OntoGrid(p.HangPips * p.dUnit, p.Digit, true);
+    d.entryStop = OntoGrid(p.StopPips * point, p.Digit, true);
+    d.entryLimit = OntoGrid(p.LimitPips * point, p.Digit, true);
+    return d;
+}
+
+double EntryPricePreset(const TProductItem &product, bool isSell, bool isStopEntry)
+{
+    bool above = false;
+    const double b = PendingPriceBound(product, isSell, isStopEntry, above);
+    return OntoGrid(b, product.Digit, above);
+}
+
+double PositionStopLimitPreset(const TProductItem &product, bool isSell, bool isStop)
+{
+    bool above = false;
+    const double b = PositionStopLimitBound(product, isSell, isStop, above);
+    return OntoGrid(b, product.Digit, above);
+}
+
+double OrderMargin(const TProductItem &product, const TCustomerItem &customer, double amount)
+{
+    // The dealer books the same: a missing leverage counts as 1:1.
+    const double leverage = customer.Leverage > 0 ? customer.Leverage : 1;
+    return RoundToDecimals(amount / leverage * product.MRate, 2);
+}
+
 bool BuildNewOrder(const TProductItem &product, const TCustomerItem &customer, bool isBuy,
                    double lots, bool entry, double entryPrice, double stop, double limit,
                    TCustBillItem &order, std::string &error)
@@ -89,7 +131,7 @@ bool BuildNewOrder(const TProductItem &product, const TCustomerItem &customer, b
     order.Leverage = customer.Leverage;
     order.Qty = qty;
     order.Amount = int32_t(amount);
-    order.usedMrg = customer.Leverage != 0 ? amount / customer.Leverage * product.MRate : 0;
+    order.usedMrg = OrderMargin(product, customer, amount);
     order.Stop = stop;
     order.Limit = limit;
     if (!entry) {

@@ -65,6 +65,24 @@ TPendingBounds PendingStopLimitBounds(const TProductItem &product, const TCustBi
 bool CheckPendingStopLimit(const TProductItem &product, const TCustBillItem &pending, double stop,
                            double limit, TPriceRuleFailure &failure);
 
+// Where the order dialogs start their fields, so that a preset always passes the check the same
+// dialog applies. Distances are in price units: a market order's stop and limit and an entry
+// price keep pips x dUnit from the market, an entry order's stop and limit pips x point from the
+// entry price (the units CheckNewOrder uses), each rounded up to the product's decimals.
+struct TOrderDistances
+{
+    double stop = 0, limit = 0, hang = 0, entryStop = 0, entryLimit = 0;
+};
+TOrderDistances NewOrderDistances(const TProductItem &product);
+// The entry price nearest to the market that an entry order of this side and kind may have.
+double EntryPricePreset(const TProductItem &product, bool isSell, bool isStopEntry);
+// The stop or limit nearest to the market that CheckPositionStopLimit accepts for a position.
+double PositionStopLimitPreset(const TProductItem &product, bool isSell, bool isStop);
+
+// The margin an order of `amount` books, in the account's currency: amount / leverage x MRate
+// (MRate converts one unit of the product into the account's currency), in cents.
+double OrderMargin(const TProductItem &product, const TCustomerItem &customer, double amount);
+
 // p against a boundary, inclusive: a price typed exactly at the boundary passes even when the
 // boundary itself carries binary rounding noise.
 bool PriceWithinBound(double price, double bound, bool mustBeAbove);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -282,6 +283,18 @@ void TSYSResources::TranslateForm(ITranslatableForm &form, const std::string &se
             c->SetCaption(text);
     }
     form.EndUpdate();
+}
+
+std::string EntryKindText(TSYSResources *res, bool isBuy, bool isStopEntry)
+{
+    const char *key =
+        isBuy ? (isStopEntry ? "BuyES" : "BuyEL") : (isStopEntry ? "SellES" : "SellEL");
+    std::string def;
+    for (const BuiltIn &b : kTexts) {
+        if (std::string_view(b.key) == key)
+            def = Utf8ToGbk(b.text);
+    }
+    return res ? res->Res("", key, def) : def;
 }
 
 } // namespace orv

@@ -60,4 +60,9 @@ private:
     std::string m_damagedFile; // FileName as it was when it failed to load
 };
 
+// The side and kind of an entry order (keys "SellEL", "SellES", "BuyEL", "BuyES"), the same in
+// every window: an entry limit is a "限价" order and an entry stop a "止损" order; "止盈" names
+// only the take-profit of a position. `res` may be null (the built-in text). GBK.
+std::string EntryKindText(TSYSResources *res, bool isBuy, bool isStopEntry);
+
 } // namespace orv

@@ -22,6 +22,7 @@
 
 #include <QLocale>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -181,12 +182,31 @@ TEST_F(AppDMTest, CreationSetsTheNumberSeparatorsFromTheUserLocale)
 
 TEST_F(AppDMTest, MissingDistributionIsAStartErrorNamingTheFile)
 {
-    TAppDM::Options o;
-    o.AppDir = dir;
-    o.FeedClient = std::make_unique<FakeFeed>(&feedSeen, &feedActivations);
-    TAppDM dm(std::move(o));
-    EXPECT_FALSE(dm.DistributionLoaded());
-    EXPECT_NE(dm.StartError().find(dir + "/Distribution.dst"), std::string::npos);
+    // The text reaches a Chinese screen: it comes from the language table, not in English.
+    const struct
+    {
+        const char *content; // null: no file
+        const char *says;
+    } cases[] = {{nullptr, "找不到发行文件"}, {"not a record", "已损坏"}};
+    for (const auto &c : cases) {
+        const std::string path = dir + "/Distribution.dst";
+        std::remove(path.c_str());
+        if (c.content) {
+            std::FILE *f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.content, f);
+            std::fclose(f);
+        }
+        TAppDM::Options o;
+        o.AppDir = dir;
+        o.FeedClient = std::make_unique<FakeFeed>(&feedSeen, &feedActivations);
+        TAppDM dm(std::move(o));
+        EXPECT_FALSE(dm.DistributionLoaded());
+        const std::string text = GbkToUtf8(dm.StartError());
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
+    std::remove((dir + "/Distribution.dst").c_str());
 }
 
 TEST(AppDMLine, PickLineDecision)

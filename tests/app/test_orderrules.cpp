@@ -60,7 +60,7 @@ TEST(OrderRules, NewOrderRecord)
     EXPECT_EQ(o.Amount, 50000);
     EXPECT_DOUBLE_EQ(o.OpenPrice, 1.2052);
     EXPECT_DOUBLE_EQ(o.ClosePrice, 1.2050);
-    EXPECT_DOUBLE_EQ(o.usedMrg, 50000.0 / 100 * 1.2051);
+    EXPECT_NEAR(o.usedMrg, 602.55, 1e-9); // 50000 / 100 x 1.2051, in cents
     EXPECT_EQ(o.State, 1);
     EXPECT_EQ(o.CustId, "C1");
 

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -33,6 +35,43 @@ Widget *Captioned(QWidget *parent, const char *name, const char *utf8Caption)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// A read-only field that is always wide enough for its whole text: an amount or a margin cut at
+// the left reads as a different number.
+class TFitEdit : public QLineEdit
+{
+public:
+    explicit TFitEdit(QWidget *parent) : QLineEdit(parent)
+    {
+        connect(this, &QLineEdit::textChanged, this, [this] {
+            setCursorPosition(0);
+            updateGeometry();
+        });
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QLineEdit::minimumSizeHint();
+        s.setWidth(std::max(s.width(), TextWidth()));
+        return s;
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize s = QLineEdit::sizeHint();
+        s.setWidth(std::max(s.width(), TextWidth()));
+        return s;
+    }
+
+private:
+    int TextWidth() const
+    {
+        // The text, the line edit's inner margins (2 each side), its text margins and frame.
+        const QMargins m = textMargins() + contentsMargins();
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        return fontMetrics().horizontalAdvance(text()) + 4 + m.left() + m.right() + 2 * frame + 2;
+    }
+};
 
 } // namespace
 
@@ -75,7 +114,7 @@ QComboBox *NamedCombo(QWidget *parent, const char *name)
 
 QLineEdit *ReadOnlyEdit(QWidget *parent, const char *name)
 {
-    auto *e = new QLineEdit(parent);
+    auto *e = new TFitEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::ClickFocus); // read-only: the Tab key passes it by

@@ -3,8 +3,32 @@
 #include "ui/dialogs/dlgparts.h"
 
 #include <QTabWidget>
+#include <QWindow>
 
 namespace orv {
+
+namespace {
+
+// Enables or disables the window's close box without hiding the window (changing the widget's
+// flags would re-create a visible window and end a modal loop): the flags go straight to the
+// window system, and the widget keeps the same for its next showing.
+void SetCloseBox(QWidget *w, bool on)
+{
+    Qt::WindowFlags f =
+        w->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    f.setFlag(Qt::WindowCloseButtonHint, on);
+    if (f == w->windowFlags())
+        return;
+    QWindow *win = w->windowHandle();
+    if (!w->isVisible() || !win) {
+        w->setWindowFlags(f);
+        return;
+    }
+    w->overrideWindowFlags(f);
+    win->setFlags(f);
+}
+
+} // namespace
 
 TfrmOrderBaseDlg::TfrmOrderBaseDlg(TAppDM &dm, QWidget *parent, const char *formName, int editPages,
                                    int waitPage)
@@ -26,6 +50,8 @@ void TfrmOrderBaseDlg::ShowTab(int page)
     for (int i = 0; i < m_pages->count(); ++i)
         m_pages->setTabVisible(i, editing ? i < m_editPages : i == page);
     m_pages->setCurrentIndex(page);
+    // No close box while an order waits for its result.
+    SetCloseBox(this, page != m_waitPage);
 }
 
 int TfrmOrderBaseDlg::CurrentPage() const

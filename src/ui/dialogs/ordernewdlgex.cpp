@@ -2,6 +2,7 @@
 
 #include "app/appdm.h"
 #include "app/orderrules.h"
+#include "app/sysresources.h"
 #include "core/numberformat.h"
 #include "model/companyitem.h"
 #include "model/custbills.h"
@@ -45,9 +46,9 @@ QString PriceText(int digits, double value)
     return QStr(FormatPrice(digits, value, false));
 }
 
-QString DistanceText(const TProductItem &p, int pips)
+QString DistanceText(const TProductItem &p, double distance)
 {
-    return QStr(FormatPrice(p.Digit, pips * p.dUnit, true));
+    return QStr(FormatPrice(p.Digit, distance, true));
 }
 
 // The label (or check box) in front of a field, for the red mark.
@@ -85,7 +86,7 @@ TfrmOrderNewDlgEx::TfrmOrderNewDlgEx(TAppDM &dm, QWidget *parent)
     m_ui.buy->setText(buyText);
     m_ui.account->setText(QStr(Customer().CustId));
     m_ui.entryAccount->setText(QStr(Customer().CustId));
-    m_ui.kind->addItem(FormText("KindLimit", "止盈"));
+    m_ui.kind->addItem(FormText("KindLimit", "限价")); // a limit entry, as "SellEL" says
     m_ui.kind->addItem(FormText("KindStop", "止损"));
     StartTickTimer();
 
@@ -263,13 +264,14 @@ void TfrmOrderNewDlgEx::LoadSymbol(const std::string &symbol)
     if (!p)
         return;
     m_ui.productName->setText(QStr(p->sName));
-    const double point = std::pow(10.0, -p->Digit);
-    for (QDoubleSpinBox *s : {m_ui.stop, m_ui.entryStop})
-        SetPriceSpin(s, p->Digit, 1.0, point * p->StopPips, point * p->StopPips);
-    for (QDoubleSpinBox *s : {m_ui.limit, m_ui.entryLimit})
-        SetPriceSpin(s, p->Digit, 1.0, point * p->LimitPips, point * p->LimitPips);
-    SetPriceSpin(m_ui.price, p->Digit, point, 0,
-                 RoundToDecimals(p->Bid + point * p->HangPips, p->Digit));
+    // The fields start where the checks of this dialog pass (see NewOrderDistances).
+    const TOrderDistances d = NewOrderDistances(*p);
+    SetPriceSpin(m_ui.stop, p->Digit, 1.0, d.stop, d.stop);
+    SetPriceSpin(m_ui.limit, p->Digit, 1.0, d.limit, d.limit);
+    SetPriceSpin(m_ui.entryStop, p->Digit, 1.0, d.entryStop, d.entryStop);
+    SetPriceSpin(m_ui.entryLimit, p->Digit, 1.0, d.entryLimit, d.entryLimit);
+    SetPriceSpin(m_ui.price, p->Digit, std::pow(10.0, -p->Digit), 0,
+                 EntryPricePreset(*p, true, false));
     UpdateMarketAmount();
     UpdateEntryAmount();
     UpdatePrices(p->Bid, p->Ask, p->Bid, p->Ask);
@@ -278,11 +280,12 @@ void TfrmOrderNewDlgEx::LoadSymbol(const std::string &symbol)
 
     const QString fromPrice = FormText("HintFromPrice", "距离当前价格 ");
     const QString fromEntry = FormText("HintFromEntry", "距离委托价 ");
-    m_ui.stopHint->setText(fromPrice + DistanceText(*p, p->StopPips));
-    m_ui.limitHint->setText(fromPrice + DistanceText(*p, p->LimitPips));
-    m_ui.entryStopHint->setText(fromEntry + DistanceText(*p, p->StopPips));
-    m_ui.entryLimitHint->setText(fromEntry + DistanceText(*p, p->LimitPips));
-    m_ui.priceHint->setText(fromPrice + DistanceText(*p, p->HangPips));
+    // Each hint names the distance its check demands.
+    m_ui.stopHint->setText(fromPrice + DistanceText(*p, d.stop));
+    m_ui.limitHint->setText(fromPrice + DistanceText(*p, d.limit));
+    m_ui.entryStopHint->setText(fromEntry + DistanceText(*p, d.entryStop));
+    m_ui.entryLimitHint->setText(fromEntry + DistanceText(*p, d.entryLimit));
+    m_ui.priceHint->setText(fromPrice + DistanceText(*p, d.hang));
 }
 
 void TfrmOrderNewDlgEx::UpdateMarketAmount()
@@ -293,10 +296,12 @@ void TfrmOrderNewDlgEx::UpdateMarketAmount()
         return;
     const double amount = std::round(lots * p->DAmount);
     m_ui.amount->setText(QStr(FormatNumber(0, amount, false)));
-    const double sell = EstimateMargin(*p, amount, p->Bid);
-    const double buy = EstimateMargin(*p, amount, p->Ask);
-    m_ui.margin->setText(QStr(FormatNumber(2, sell, false)) + QStringLiteral(" / ") +
-                         QStr(FormatNumber(2, buy, false)) + QStringLiteral(" CNY"));
+    // What the order will book, in the account's currency (the same rule as the dealer's).
+    const double margin = OrderMargin(*p, Customer(), amount);
+    QString text = QStr(FormatNumber(2, margin, false));
+    if (!Customer().Currency.empty())
+        text += QLatin1Char(' ') + QStr(Customer().Currency);
+    m_ui.margin->setText(text);
 }
 
 void TfrmOrderNewDlgEx::UpdateEntryAmount()
@@ -368,20 +373,16 @@ void TfrmOrderNewDlgEx::KindChanged()
     const TProductItem *p = Product();
     if (!p)
         return;
-    const double hang = Point() * p->HangPips;
     const double price = m_ui.price->value();
     const bool stop = m_ui.kind->currentIndex() == kKindStop;
-    double target = 0;
-    bool move = false;
-    if (!m_ui.buy->isChecked()) {
-        target = stop ? p->Bid - hang : p->Bid + hang;
-        move = price == 0 || (stop ? price > target : price < target);
-    } else {
-        target = stop ? p->Ask + hang : p->Ask - hang;
-        move = price == 0 || (stop ? price < target : price > target);
-    }
+    const bool buy = m_ui.buy->isChecked();
+    // Sell: stop entry below the bid, limit entry above it; buy: stop entry above the ask,
+    // limit entry below it. The preset is the nearest price the entry check accepts.
+    const double target = EntryPricePreset(*p, !buy, stop);
+    const bool above = buy ? stop : !stop; // the side of the market the price must lie on
+    const bool move = price == 0 || (above ? price < target : price > target);
     if (move)
-        m_ui.price->setValue(RoundToDecimals(target, p->Digit));
+        m_ui.price->setValue(target);
 }
 
 void TfrmOrderNewDlgEx::ResetMarks()
@@ -497,10 +498,8 @@ void TfrmOrderNewDlgEx::DoOrderResult(const TTradeResult &result)
     QString side;
     if (market)
         side = buy ? Text("Buy", "买入") : Text("Sell", "卖出");
-    else if (m_order.stype == "ES")
-        side = buy ? Text("BuyES", "买入止损") : Text("SellES", "卖出止损");
     else
-        side = buy ? Text("BuyEL", "买入止盈") : Text("SellEL", "卖出止盈");
+        side = QStr(EntryKindText(Res(), buy, m_order.stype == "ES"));
     const double lots = Products().AmountToLots(m_order.Symbol, m_order.Amount);
     const QString text =
         Fill(FormText("OrderDone", "%s #%s \n%s %s %s \n于价位: %s 成功"),

@@ -291,13 +291,8 @@ void TfrmOrderSellDlgEx::CheckToggled(bool stop, bool on)
     TCustBillItem pos;
     if (!on || field->value() != 0 || !p || !Position(pos))
         return;
-    const double point = std::pow(10.0, -p->Digit);
-    double v = 0;
-    if (pos.itype != 0)
-        v = stop ? p->Bid - point * p->StopPips : p->Bid + point * p->LimitPips;
-    else
-        v = stop ? p->Ask + point * p->StopPips : p->Ask - point * p->LimitPips;
-    field->setValue(RoundToDecimals(v, p->Digit));
+    // The nearest price the dialog's own check (pips x dUnit from the closing price) accepts.
+    field->setValue(PositionStopLimitPreset(*p, pos.itype == 0, stop));
 }
 
 void TfrmOrderSellDlgEx::ShowPage(int page)

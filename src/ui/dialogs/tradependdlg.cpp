@@ -1,6 +1,7 @@
 #include "ui/dialogs/tradependdlg.h"
 
 #include "app/appdm.h"
+#include "app/sysresources.h"
 #include "core/numberformat.h"
 #include "model/companyitem.h"
 #include "model/custbills.h"
@@ -100,10 +101,10 @@ void TfrmTradePendDlg::DoInit()
     TypeList()->addItem(Text("PendingBill", "委托交易"));
     TypeList()->setCurrentIndex(0);
     m_ui.kind->clear();
-    m_ui.kind->addItem(Text("SellEL", "卖出止盈"));
-    m_ui.kind->addItem(Text("SellES", "卖出止损"));
-    m_ui.kind->addItem(Text("BuyEL", "买入止盈"));
-    m_ui.kind->addItem(Text("BuyES", "买入止损"));
+    m_ui.kind->addItem(QStr(EntryKindText(Res(), false, false)));
+    m_ui.kind->addItem(QStr(EntryKindText(Res(), false, true)));
+    m_ui.kind->addItem(QStr(EntryKindText(Res(), true, false)));
+    m_ui.kind->addItem(QStr(EntryKindText(Res(), true, true)));
     m_ui.kind->setCurrentIndex(0);
 }
 

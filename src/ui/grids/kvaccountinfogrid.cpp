@@ -24,7 +24,11 @@ std::vector<TKvColModel::TColumn> accountColumns()
     const Qt::Alignment r = Qt::AlignRight | Qt::AlignVCenter;
     return {
         {.DefTitle = QStringLiteral("基本信息资料"), .Width = 105, .Align = l, .HeaderAlign = l},
-        {.DefTitle = {}, .Width = 110, .Align = r, .HeaderAlign = r}};
+        {.DefTitle = {},
+         .Width = 110,
+         .Align = r,
+         .HeaderAlign = r,
+         .Sample = QString::fromUtf8(kSampleBalance)}};
 }
 
 // The title row: its first cell spans both columns.

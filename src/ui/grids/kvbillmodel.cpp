@@ -1,5 +1,6 @@
 #include "ui/grids/kvbillmodel.h"
 
+#include "app/sysresources.h"
 #include "core/datetime.h"
 #include "core/numberformat.h"
 #include "model/custbills.h"
@@ -19,7 +20,10 @@ std::vector<TKvColModel::TColumn> billColumns(bool pending)
     return TKvColModel::TextColumns(
         {"订单", "商品", "类型", "数量", "建仓价", "平仓价", "止损", "止盈", "保证金", "利润",
          "加工费", "利息", "时间"},
-        {80, 60, pending ? 50 : 40, 50, 55, 55, 55, 55, 50, 50, 55, 55, pending ? 120 : 130}, 2);
+        {80, 60, pending ? 50 : 40, 50, 55, 55, 55, 55, 50, 50, 55, 55, pending ? 120 : 130}, 2,
+        {kSampleBillId, kSampleName, pending ? kSampleKind : kSampleSide, kSampleLots, kSamplePrice,
+         kSamplePrice, kSamplePrice, kSamplePrice, kSampleMoney, kSampleMoney, kSampleMoney,
+         kSampleMoney, kSampleTime});
 }
 
 bool upperInto(std::string_view s, char (&buf)[32], size_t &n)
@@ -64,10 +68,11 @@ void TKvBillModel::RefreshTexts()
     auto t = [this](const char *key, const char *def) { return QStr(Text(key, GbkLit(def))); };
     m_sell = t("Sell", "卖出");
     m_buy = t("Buy", "买入");
-    m_buyES = t("BuyES", "买入止损");
-    m_buyEL = t("BuyEL", "买入止盈");
-    m_sellES = t("SellES", "卖出止损");
-    m_sellEL = t("SellEL", "卖出止盈");
+    TSYSResources *res = SYSResources();
+    m_buyES = QStr(EntryKindText(res, true, true));
+    m_buyEL = QStr(EntryKindText(res, true, false));
+    m_sellES = QStr(EntryKindText(res, false, true));
+    m_sellEL = QStr(EntryKindText(res, false, false));
 }
 
 void TKvBillModel::SetupTitles()

@@ -87,6 +87,17 @@ void TKvColDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     painter->fillRect(option.rect, back);
     const int used = PaintPicture(painter, option.rect, index, back);
     PaintText(painter, option.rect.adjusted(used, 0, 0, 0), index, Foreground(option, index));
+    if (m_style->ShowSelection && (option.state & QStyle::State_Selected) &&
+        index.data(TKvColModel::DataRowRole).toBool()) {
+        const QRect r = option.rect;
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), 2), m_style->SelectionFrame);
+        painter->fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), m_style->SelectionFrame);
+        if (index.column() == 0)
+            painter->fillRect(QRect(r.left(), r.top(), 2, r.height()), m_style->SelectionFrame);
+        if (index.column() == index.model()->columnCount() - 1)
+            painter->fillRect(QRect(r.right() - 1, r.top(), 2, r.height()),
+                              m_style->SelectionFrame);
+    }
     painter->restore();
 }
 

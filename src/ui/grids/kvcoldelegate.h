@@ -17,6 +17,9 @@ struct TKvGridStyle
     QColor FlickerUp;
     QColor FlickerDown;
     QColor Selection;
+    // The line drawn along the top and bottom of the selected row: the selection colours are
+    // pale beside the banding, the line makes the selected row plain to see.
+    QColor SelectionFrame = QColor(0, 84, 166);
     bool ShowSelection = true;
     QColor TextColor;     // the window text colour
     QColor InactiveColor; // the system inactive-caption colour

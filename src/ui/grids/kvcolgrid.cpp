@@ -10,6 +10,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -51,6 +54,8 @@ TKvColGrid::TKvColGrid(TKvColModel *model, QWidget *parent) : QTableView(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &TKvColGrid::GrowForChangedCells);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { FitColumnsToContents(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             DoDataCellDblClick(index.row(), index.column());
@@ -200,6 +205,7 @@ void TKvColGrid::ApplyGeometry()
     header->setPalette(pal);
     header->setFixedHeight(m_style.TitleHeight);
     header->setMinimumSectionSize(8);
+    // A new font starts from the columns' own widths; the fit below widens them again.
     for (int i = 0; i < DataColCount(); ++i) {
         const TKvColModel::TColumn &c = m_model->Column(i);
         setColumnWidth(i, std::max(c.Width, c.MinWidth));
@@ -213,35 +219,56 @@ void TKvColGrid::ApplyGeometry()
     viewport()->update();
 }
 
+int TKvColGrid::CellWidthNeeded(const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return 0;
+    QFont font = m_style.CellFont;
+    font.setBold(index.data(TKvColModel::BoldRole).toBool());
+    // The delegate keeps 3 pixels either side; one more digit of room besides.
+    const QFontMetrics fm(font);
+    int need = fm.horizontalAdvance(text) + fm.horizontalAdvance(QLatin1Char('8')) + 8;
+    const auto pic = TKvPicture(index.data(TKvColModel::PictureRole).toInt());
+    if (pic == TKvPicture::ArrowUp || pic == TKvPicture::ArrowDown)
+        need += kProfitArrowSize + 2;
+    return need;
+}
+
 void TKvColGrid::FitColumnsToContents()
 {
     // The screens' widths were made for narrow bitmap fonts; the faces on this machine may be
     // wider, and a cut-off price or amount is worse than a wider column.
-    QFont bold = m_style.CellFont;
-    bold.setBold(true);
-    const QFontMetrics plain(m_style.CellFont), strong(bold), title(m_style.TitleFont);
+    const QFontMetrics plain(m_style.CellFont), title(m_style.TitleFont);
     const int slack = plain.horizontalAdvance(QLatin1Char('8')) + 8;
     // The first hundred rows tell the widths well enough; a rebuild stays cheap with many rows.
     const int rows = std::min(m_model->DataRowCount(), 100);
     for (int col = 0; col < DataColCount(); ++col) {
         const TKvColModel::TColumn &c = m_model->Column(col);
-        int w = std::max(c.Width, c.MinWidth);
+        int w = std::max({columnWidth(col), c.Width, c.MinWidth});
         const QString head = m_model->Title(col);
         if (!head.isEmpty())
             w = std::max(w, title.horizontalAdvance(head) + 6);
-        for (int row = 0; row < rows; ++row) {
-            const QModelIndex index = m_model->index(row, col);
-            const QString text = index.data(Qt::DisplayRole).toString();
-            if (text.isEmpty())
-                continue;
-            const QFontMetrics &fm = index.data(TKvColModel::BoldRole).toBool() ? strong : plain;
-            int need = fm.horizontalAdvance(text) + slack;
-            const auto pic = TKvPicture(index.data(TKvColModel::PictureRole).toInt());
-            if (pic == TKvPicture::ArrowUp || pic == TKvPicture::ArrowDown)
-                need += kProfitArrowSize + 2;
-            w = std::max(w, need);
-        }
-        setColumnWidth(col, w);
+        if (!c.Sample.isEmpty())
+            w = std::max(w, plain.horizontalAdvance(c.Sample) + slack + c.SampleExtra);
+        for (int row = 0; row < rows; ++row)
+            w = std::max(w, CellWidthNeeded(m_model->index(row, col)));
+        if (w != columnWidth(col))
+            setColumnWidth(col, w);
+    }
+}
+
+void TKvColGrid::GrowForChangedCells(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid())
+        return;
+    const int lastRow = std::min(bottomRight.row(), topLeft.row() + 99);
+    for (int col = topLeft.column(); col <= bottomRight.column() && col < DataColCount(); ++col) {
+        int need = 0;
+        for (int row = topLeft.row(); row <= lastRow; ++row)
+            need = std::max(need, CellWidthNeeded(m_model->index(row, col)));
+        if (need > columnWidth(col))
+            setColumnWidth(col, need);
     }
 }
 
@@ -277,6 +304,19 @@ void TKvColGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TKvColGrid::mousePressEvent(QMouseEvent *event)
+{
+    const int before = currentIndex().isValid() ? currentIndex().row() : -1;
+    const QModelIndex at = indexAt(event->position().toPoint());
+    QTableView::mousePressEvent(event);
+    // A click on the row that is already current changes nothing for the view, yet the user
+    // pointed at it: report it again, so that a choice made meanwhile in another view (the
+    // quote tiles) does not stay in force behind the highlighted row.
+    if (event->button() == Qt::LeftButton && at.isValid() && at.row() == before &&
+        at.row() < m_model->DataRowCount())
+        DoDataRowSelected(at.row());
 }
 
 void TKvColGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -77,9 +77,12 @@ protected:
     TKvGridStyle &MutableStyle() { return m_style; }
     // Re-applies widths, row heights and fonts after a style or column change.
     void ApplyGeometry();
-    // Widens every column that is narrower than its title or its widest cell (plus room for
-    // one more digit); never narrower than the column's own width. Run after rebuilds.
+    // Widens every column that is narrower than its title, its sample or its widest cell (plus
+    // room for one more digit); columns only grow, so rows arriving never move them. Run after
+    // rebuilds; changed cells (ticks) widen their column by themselves.
     virtual void FitColumnsToContents();
+    // The width a cell's text needs (picture included), 0 for an empty cell.
+    int CellWidthNeeded(const QModelIndex &index) const;
     // Makes data row `dataRow` current without raising DoDataRowSelected.
     void SelectDataRowQuietly(int dataRow);
     // Whether a Qt signal of this grid has a receiver (the "handler assigned" test).
@@ -91,9 +94,13 @@ protected:
 
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    // Widens the columns of the changed cells that no longer fit their text.
+    void GrowForChangedCells(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+
     TKvColModel *m_model;
     TKvColDelegate *m_delegate = nullptr;
     TKvGridStyle m_style;

@@ -9,7 +9,8 @@ namespace orv {
 
 std::vector<TKvColModel::TColumn> TKvColModel::TextColumns(const std::vector<const char *> &titles,
                                                            const std::vector<int> &widths,
-                                                           int leftAligned)
+                                                           int leftAligned,
+                                                           const std::vector<const char *> &samples)
 {
     std::vector<TColumn> cols;
     for (size_t i = 0; i < titles.size() && i < widths.size(); ++i) {
@@ -18,7 +19,8 @@ std::vector<TKvColModel::TColumn> TKvColModel::TextColumns(const std::vector<con
         cols.push_back({.DefTitle = QString::fromUtf8(titles[i]),
                         .Width = widths[i],
                         .Align = a,
-                        .HeaderAlign = a});
+                        .HeaderAlign = a,
+                        .Sample = i < samples.size() ? QString::fromUtf8(samples[i]) : QString()});
     }
     return cols;
 }

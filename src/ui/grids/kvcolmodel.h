@@ -11,6 +11,18 @@ namespace orv {
 
 class TSYSResources;
 
+// Widest texts the workspace grids expect in their columns (UTF-8); a wider value still widens
+// its column when it arrives.
+inline constexpr const char *kSampleBillId = "88888888";
+inline constexpr const char *kSampleName = "商品名称";
+inline constexpr const char *kSampleSide = "卖出";
+inline constexpr const char *kSampleKind = "卖出限价";
+inline constexpr const char *kSampleLots = "8,888.8";
+inline constexpr const char *kSamplePrice = "8,888.88888";
+inline constexpr const char *kSampleMoney = "-888,888.88";
+inline constexpr const char *kSampleBalance = "-88,888,888.88";
+inline constexpr const char *kSampleTime = "8888.88.88 88:88";
+
 // The model half of every workspace grid. It separates the data rows from the title row (the
 // header), always shows at least one data row, keeps one entry per data column (title, width,
 // alignment, flicker flag) and answers the roles the delegate paints from. A grid derives from
@@ -44,14 +56,20 @@ public:
         bool IsFlicker = false;
         Qt::Alignment HeaderAlign = Qt::AlignLeft | Qt::AlignVCenter;
         int MinWidth = 0;
+        // The widest text the column is expected to hold: the column is that wide before the
+        // first row arrives, so rows coming and going do not move the columns under the mouse.
+        QString Sample;
+        int SampleExtra = 0; // room for a picture drawn before the sample text
     };
 
     TKvColModel(std::string className, std::vector<TColumn> columns, QObject *parent = nullptr);
 
     // Columns of text: default titles (UTF-8) and widths, the first `leftAligned` columns
     // aligned left, the rest right, titles aligned as their cells.
+    // `samples` (UTF-8, may be shorter) give each column's widest expected text.
     static std::vector<TColumn> TextColumns(const std::vector<const char *> &titles,
-                                            const std::vector<int> &widths, int leftAligned);
+                                            const std::vector<int> &widths, int leftAligned,
+                                            const std::vector<const char *> &samples = {});
 
     // The section of the language table the titles live in: the grid's class name.
     const std::string &SectionName() const { return m_section; }

@@ -14,9 +14,15 @@ namespace {
 
 std::vector<TKvColModel::TColumn> histColumns()
 {
-    return TKvColModel::TextColumns({"订单", "商品", "类型", "数量", "开仓时间", "建仓价", "止损",
-                                     "止盈", "平仓时间", "平仓价", "利润", "加工费", "利息"},
-                                    {80, 60, 40, 50, 100, 55, 55, 55, 100, 50, 83, 50, 50}, 2);
+    std::vector<TKvColModel::TColumn> cols =
+        TKvColModel::TextColumns({"订单", "商品", "类型", "数量", "开仓时间", "建仓价", "止损",
+                                  "止盈", "平仓时间", "平仓价", "利润", "加工费", "利息"},
+                                 {80, 60, 40, 50, 100, 55, 55, 55, 100, 50, 83, 50, 50}, 2,
+                                 {kSampleBillId, kSampleName, kSampleSide, kSampleLots, kSampleTime,
+                                  kSamplePrice, kSamplePrice, kSamplePrice, kSampleTime,
+                                  kSamplePrice, kSampleMoney, kSampleMoney, kSampleMoney});
+    cols[0].SampleExtra = kProfitArrowSize + 2; // the profit arrow before the bill id
+    return cols;
 }
 
 QString money(int decimals, double v, bool blankIfZero = false)

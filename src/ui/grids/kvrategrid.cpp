@@ -97,6 +97,13 @@ public:
 
     void Rebuild(TProducts *products)
     {
+        // A pushed product change rebuilds the rows: the prices already shown stay until the
+        // next tick instead of blanking the whole list.
+        std::unordered_map<std::string, TRow> last;
+        for (TRow &r : m_rows) {
+            if (r.hasTick)
+                last.emplace(upperSymbol(r.symbol), std::move(r));
+        }
         BeginRebuild();
         m_rows.clear();
         m_index.clear();
@@ -110,6 +117,12 @@ public:
                 row.state = p->State;
                 row.digits = p->Digit;
                 row.chart = !withoutChart(p->Symbol);
+                if (auto it = last.find(upperSymbol(p->Symbol)); it != last.end()) {
+                    row.hasTick = true;
+                    row.bid = it->second.bid;
+                    row.ask = it->second.ask;
+                    row.trend = it->second.trend;
+                }
                 m_index.emplace(upperSymbol(p->Symbol), int(m_rows.size()));
                 m_rows.push_back(std::move(row));
             }
@@ -273,6 +286,16 @@ void TKvRateGrid::Rebuild()
         SelectDataRowQuietly(0);
         DoDataRowSelected(0);
     }
+}
+
+bool TKvRateGrid::SelectSymbol(const QString &symbol)
+{
+    const int row = m_rates->FindRow(symbol.toStdString());
+    if (row < 0)
+        return false;
+    m_selectedSymbol = QString::fromStdString(m_rates->Row(row).symbol);
+    SelectDataRowQuietly(row);
+    return true;
 }
 
 void TKvRateGrid::ClearData()

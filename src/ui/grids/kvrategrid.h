@@ -40,6 +40,9 @@ public:
     int FindRow(const std::string &symbol) const;
     // The symbol of the row last selected.
     QString SelectedSymbol() const { return m_selectedSymbol; }
+    // Makes the symbol's row the selected one without raising OnSymbolSelected (the selection
+    // was made in another view); false when the symbol has no row.
+    bool SelectSymbol(const QString &symbol);
     // Highlight time left of a row in ms, and its trend (tests and the tile view).
     int Countdown(int dataRow) const;
     int Trend(int dataRow) const;

@@ -227,6 +227,13 @@ void TKvRatePanel::TileNewChart(TKvTickControl *tile)
     emit OnSymbolNewChart(m_selectedSymbol);
 }
 
+void TKvRatePanel::SetSelectedSymbol(const QString &symbol)
+{
+    const int i = FindTile(symbol.toStdString());
+    if (i >= 0)
+        m_selectedSymbol = QString::fromStdString(m_tiles[size_t(i)]->Symbol());
+}
+
 void TKvRatePanel::TileSelected(TKvTickControl *tile)
 {
     m_selectedSymbol = QString::fromStdString(tile->Symbol());

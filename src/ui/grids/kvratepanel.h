@@ -55,6 +55,8 @@ public:
     void SetGrouping(bool on);
     bool Grouping() const { return m_grouping; }
     QString SelectedSymbol() const { return m_selectedSymbol; }
+    // The selection made in another view (the quote grid), without raising OnSymbolSelected.
+    void SetSelectedSymbol(const QString &symbol);
     // Re-reads the tile labels from the language table.
     void Retranslate();
 

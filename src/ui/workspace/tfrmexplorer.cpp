@@ -192,7 +192,7 @@ void TfrmExplorer::BuildActions()
     });
     a = MakeAction("actChart", "图表");
     connect(a, &QAction::triggered, this, [this] {
-        const QString symbol = m_rateGrid ? m_rateGrid->SelectedSymbol() : SelectedSymbol;
+        const QString symbol = SelectedSymbol;
         if (symbol.compare(QLatin1String("USDX"), Qt::CaseInsensitive) != 0 &&
             symbol.compare(QLatin1String("USDCNY"), Qt::CaseInsensitive) != 0)
             OpenChart(symbol);

@@ -86,8 +86,13 @@ void TfrmExplorer::CreateGrids()
     m_rateGrid->ApplyStyle();
     m_rateGrid->SetSYSResources(res);
     m_rateGrid->SetPopupMenu(pmRate);
-    connect(m_rateGrid, &TKvRateGrid::OnSymbolSelected, this,
-            [this](const QString &s) { SelectedSymbol = s; });
+    // One selected symbol for both quote views: a choice in one is carried to the other, so
+    // the symbol highlighted in whichever view is showing is the one the order keys act on.
+    connect(m_rateGrid, &TKvRateGrid::OnSymbolSelected, this, [this](const QString &s) {
+        SelectedSymbol = s;
+        if (m_ratePanel)
+            m_ratePanel->SetSelectedSymbol(s);
+    });
     if (trade)
         connect(m_rateGrid, &TKvRateGrid::OnSymbolTrade, this,
                 [this](const QString &s, int side) { OpenNewOrder(s, side); });
@@ -99,8 +104,10 @@ void TfrmExplorer::CreateGrids()
     m_ratePanel = new TKvRatePanel(pnRatePanel);
     m_ratePanel->setObjectName(QStringLiteral("RatePanel"));
     m_ratePanel->SetSYSResources(res);
-    connect(m_ratePanel, &TKvRatePanel::OnSymbolSelected, this,
-            [this](const QString &s) { SelectedSymbol = s; });
+    connect(m_ratePanel, &TKvRatePanel::OnSymbolSelected, this, [this](const QString &s) {
+        SelectedSymbol = s;
+        m_rateGrid->SelectSymbol(s);
+    });
     if (trade)
         connect(m_ratePanel, &TKvRatePanel::OnSymbolTrade, this,
                 [this](const QString &s, int side) { OpenNewOrder(s, side); });
@@ -503,6 +510,9 @@ void TfrmExplorer::OnListKindChanged(int index)
     const int width = index == 0 ? 350 : 220;
     m_hsplit->setSizes({width, qMax(total - width, 1)});
     m_quoteStack->setCurrentIndex(index == 0 ? 0 : 1);
+    const QString shown = index == 0 ? m_rateGrid->SelectedSymbol() : m_ratePanel->SelectedSymbol();
+    if (!shown.isEmpty())
+        SelectedSymbol = shown;
 }
 
 void TfrmExplorer::OnBarHint(double open, double high, double low, double close, qint64 time)

@@ -11,9 +11,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
+#include <cmath>
 #include <set>
 
 namespace orv::test {
@@ -136,6 +139,7 @@ TEST_F(OrderNewDlg, ChecksMarkTheFirstFailingFieldRed)
 TEST_F(OrderNewDlg, OpeningFillsListsHintsPricesAndMargin)
 {
     dm->Customer->DefaultQty = 3;
+    dm->Customer->Currency = "USD";
     dm->Company->QtyList = "1;3;5";
     Dlg dlg(*dm);
     dlg.Prepare("EURUSD", false);
@@ -145,13 +149,16 @@ TEST_F(OrderNewDlg, OpeningFillsListsHintsPricesAndMargin)
     EXPECT_EQ(ui.qty->currentText(), U("3.0"));
     EXPECT_EQ(ui.entryQty->currentText(), U("3.0"));
     EXPECT_EQ(ui.amount->text(), U("300,000"));
-    // FMrgRate 1: sell 1 x 300000 x 1.1 / 100 / 100, buy at the ask.
-    EXPECT_EQ(ui.margin->text(), U("33.00 / 33.01 CNY"));
+    // What the order books, in the account's currency: 300000 / leverage 100 x MRate 1.
+    EXPECT_EQ(ui.margin->text(), U("3,000.00 USD"));
+    // Hints and presets in the units of the checks: market and entry price pips x dUnit,
+    // the entry order's stop and limit pips x point.
     EXPECT_EQ(ui.stopHint->text(), U("距离当前价格 0.00200"));
-    EXPECT_EQ(ui.entryLimitHint->text(), U("距离委托价 0.00300"));
+    EXPECT_EQ(ui.entryLimitHint->text(), U("距离委托价 0.00030"));
     EXPECT_EQ(ui.priceHint->text(), U("距离当前价格 0.00100"));
-    EXPECT_NEAR(ui.stop->value(), 0.0002, 1e-12);
-    EXPECT_NEAR(ui.price->value(), 1.10010, 1e-12);
+    EXPECT_NEAR(ui.stop->value(), 0.002, 1e-12);
+    EXPECT_NEAR(ui.price->value(), 1.10100, 1e-12);
+    EXPECT_EQ(ui.kind->itemText(0), U("限价"));
     EXPECT_EQ(ui.current->text(), U(" 1.10000 / 1.10020"));
     EXPECT_EQ(ui.sellPanel->PriceText(), U("1.10000"));
     EXPECT_EQ(ui.sellPanel->Title(), U("卖出"));
@@ -195,17 +202,123 @@ TEST_F(OrderNewDlg, EntryPresetsFollowSideAndKind)
     ui.price->setValue(0);
     QTest::mouseClick(ui.buy, Qt::LeftButton, {},
                       QPoint(8, ui.buy->height() / 2)); // buy pairs with "止损" above the ask
-    // The presets step point x HangPips (0.00010 here) away from the market.
+    // The presets step dUnit x HangPips (0.0010 here) away from the market, as the check does.
     EXPECT_EQ(ui.kind->currentIndex(), 1);
-    EXPECT_NEAR(ui.price->value(), 1.10030, 1e-12);
+    EXPECT_NEAR(ui.price->value(), 1.10120, 1e-12);
     ui.kind->setCurrentIndex(0);
-    emit ui.kind->activated(0); // "止盈" below the ask
-    EXPECT_NEAR(ui.price->value(), 1.10010, 1e-12);
+    emit ui.kind->activated(0); // "限价" below the ask
+    EXPECT_NEAR(ui.price->value(), 1.09920, 1e-12);
     ui.price->setValue(1.05); // below the bid: no sell limit, so it moves
     ui.sell->setFocus();
-    QTest::keyClick(ui.sell, Qt::Key_Space); // sell pairs with "止盈" above the bid
+    QTest::keyClick(ui.sell, Qt::Key_Space); // sell pairs with "限价" above the bid
     EXPECT_EQ(ui.kind->currentIndex(), 0);
-    EXPECT_NEAR(ui.price->value(), 1.10010, 1e-12);
+    EXPECT_NEAR(ui.price->value(), 1.10100, 1e-12);
+}
+
+// Every preset passes the check of its own dialog, for prices of 5, 3 and 2 decimals whose pip
+// (dUnit) is ten points: ticking stop and limit and clicking a price sends the order, and so
+// does an entry order at its preset price, on either side and of either kind.
+TEST_F(OrderNewDlg, PresetsPassTheirOwnChecks)
+{
+    TProductItem rules = *dm->Products->ProductBySymbol("EURUSD");
+    dm->Products->AppendCopy(
+        Quoted(rules, "USDJPY", "美元日元", 3, 0.01, 100000, 151.200, 151.220));
+    dm->Products->AppendCopy(Quoted(rules, "XPTUSD", "铂金", 2, 0.1, 100, 950.00, 951.00));
+    int sent = 0;
+    for (const char *symbol : {"EURUSD", "USDJPY", "XPTUSD"}) {
+        const TProductItem p = *dm->Products->ProductBySymbol(symbol);
+        const double dUnit = p.dUnit, point = std::pow(10.0, -p.Digit);
+        for (bool buy : {false, true}) {
+            SCOPED_TRACE(std::string(symbol) + (buy ? " market buy" : " market sell"));
+            Dlg dlg(*dm);
+            dlg.Prepare(symbol, false);
+            Activate(dlg);
+            QTest::mouseClick(dlg.Ui().stopCheck, Qt::LeftButton);
+            QTest::mouseClick(dlg.Ui().limitCheck, Qt::LeftButton);
+            QTest::mouseClick(buy ? static_cast<QWidget *>(dlg.Ui().buyPanel) : dlg.Ui().sellPanel,
+                              Qt::LeftButton);
+            ASSERT_EQ(dlg.CurrentPage(), Dlg::pgWait);
+            ASSERT_TRUE(WaitFor([&] { return int(Sent(5301).size()) == sent + 1; }));
+            ++sent;
+            const TCustBillItem o = Sent(5301).back();
+            const double base = buy ? p.Ask : p.Bid, dir = buy ? -1 : 1;
+            EXPECT_NEAR(o.Stop, base + dir * dUnit * p.StopPips, 1e-9);
+            EXPECT_NEAR(o.Limit, base - dir * dUnit * p.LimitPips, 1e-9);
+        }
+        for (bool buy : {false, true}) {
+            for (int kind : {0, 1}) {
+                SCOPED_TRACE(std::string(symbol) + (buy ? " entry buy" : " entry sell") +
+                             (kind ? " stop" : " limit"));
+                Dlg dlg(*dm);
+                dlg.Prepare(symbol, true);
+                Activate(dlg);
+                const auto &ui = dlg.Ui();
+                ui.price->setValue(0);
+                (buy ? ui.buy : ui.sell)->setChecked(true);
+                ui.kind->setCurrentIndex(kind);
+                emit ui.kind->activated(kind);
+                QTest::mouseClick(ui.entryStopCheck, Qt::LeftButton);
+                QTest::mouseClick(ui.entryLimitCheck, Qt::LeftButton);
+                const double price = ui.price->value();
+                QTest::mouseClick(ui.submit, Qt::LeftButton);
+                ASSERT_EQ(dlg.CurrentPage(), Dlg::pgWait) << price;
+                ASSERT_TRUE(WaitFor([&] { return int(Sent(5301).size()) == sent + 1; }));
+                ++sent;
+                const TCustBillItem o = Sent(5301).back();
+                // Sell: limit entry above the bid, stop entry below; buy the other way round.
+                const double market = buy ? p.Ask : p.Bid;
+                const bool above = buy ? kind == 1 : kind == 0;
+                EXPECT_NEAR(o.OpenPrice, market + (above ? 1 : -1) * dUnit * p.HangPips, 1e-9);
+                EXPECT_EQ(o.stype, kind == 1 ? "ES" : "EL");
+                const double dir = buy ? -1 : 1;
+                EXPECT_NEAR(o.Stop, o.OpenPrice + dir * point * p.StopPips, 1e-9);
+            }
+        }
+    }
+}
+
+// While an order waits for its result the window has no close box; it comes back with the
+// result.
+TEST_F(OrderNewDlg, NoCloseBoxWhileWaiting)
+{
+    Dlg dlg(*dm);
+    dlg.Prepare("EURUSD", false);
+    Activate(dlg);
+    EXPECT_TRUE(dlg.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QTest::mouseClick(dlg.Ui().sellPanel, Qt::LeftButton);
+    ASSERT_EQ(dlg.CurrentPage(), Dlg::pgWait);
+    EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    ASSERT_NE(dlg.windowHandle(), nullptr);
+    EXPECT_FALSE(dlg.windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(dlg.isVisible());
+    server->Push(5302, ResultBytes("B5", 1.1, 5001, 0));
+    ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() == Dlg::pgOk; }));
+    EXPECT_TRUE(dlg.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(dlg.windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint));
+}
+
+// The read-only fields are wide enough for their whole text, however large the figure.
+TEST_F(OrderNewDlg, ReadOnlyFieldsShowTheirWholeText)
+{
+    dm->Customer->Currency = "USD";
+    dm->Customer->Leverage = 1;
+    dm->Company->QtyList = "1;100";
+    Dlg dlg(*dm);
+    dlg.Prepare("EURUSD", false);
+    dlg.Ui().qty->setCurrentIndex(1);
+    Activate(dlg);
+    EXPECT_EQ(dlg.Ui().margin->text(), U("10,000,000.00 USD"));
+    // Whatever a field is given later grows it, not only what it held when the window opened.
+    dlg.Ui().amount->setText(QStringLiteral("1,234,567,890,123,456,789"));
+    QTest::qWait(30);
+    for (QLineEdit *e : {dlg.Ui().margin, dlg.Ui().amount}) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+        const QRect inner = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+        EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()) + 4, inner.width())
+            << e->objectName().toStdString() << " \"" << e->text().toStdString() << "\"";
+    }
 }
 
 // The server's answer on the wire: a refusal shows the language text of its code and "确定"

@@ -114,11 +114,48 @@ TEST_F(OrderSellDlg, ModifyStopLimit)
             EXPECT_TRUE(Sent(5205).empty());
         }
     }
-    // Ticking an empty limit presets it at the nearest allowed price (sell: Ask - 30 points).
+    // Ticking an empty limit presets it at the nearest price the check allows (sell: Ask - 30
+    // pips of dUnit).
     TfrmOrderSellDlgEx dlg(*dm);
     ASSERT_TRUE(dlg.Prepare("S1", false));
     dlg.Ui().limitCheck->setChecked(true);
-    EXPECT_NEAR(dlg.Ui().limit->value(), 1.09990, 1e-12);
+    EXPECT_NEAR(dlg.Ui().limit->value(), 1.09720, 1e-12);
+}
+
+// Ticked empty stop and limit fields start where the dialog's own check passes: submitting them
+// sends the change, for prices of 5, 3 and 2 decimals and positions of either side.
+TEST_F(OrderSellDlg, StopLimitPresetsPassTheModifyCheck)
+{
+    TProductItem rules = *dm->Products->ProductBySymbol("EURUSD");
+    dm->Products->AppendCopy(
+        Quoted(rules, "USDJPY", "美元日元", 3, 0.01, 100000, 151.200, 151.220));
+    dm->Products->AppendCopy(Quoted(rules, "XPTUSD", "铂金", 2, 0.1, 100, 950.00, 951.00));
+    server->On(5205, 101, ResultBytes("", 0, 5001, 0));
+    size_t sent = 0;
+    for (const char *symbol : {"EURUSD", "USDJPY", "XPTUSD"}) {
+        const TProductItem p = *dm->Products->ProductBySymbol(symbol);
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(std::string(symbol) + (side ? " buy" : " sell"));
+            const std::string id = std::string("M") + symbol + char('0' + side);
+            TCustBillItem pos = Position(id, side, 1);
+            pos.Symbol = symbol;
+            pos.OpenPrice = p.Bid;
+            dm->Bills->AppendCopy(pos);
+            TfrmOrderSellDlgEx dlg(*dm);
+            ASSERT_TRUE(dlg.Prepare(id, false));
+            Activate(dlg);
+            dlg.Ui().stopCheck->setChecked(true);
+            dlg.Ui().limitCheck->setChecked(true);
+            QTest::mouseClick(dlg.Ui().submit, Qt::LeftButton);
+            EXPECT_FALSE(TfrmBaseDlgEx::IsMarked(dlg.Ui().stopCheck));
+            EXPECT_FALSE(TfrmBaseDlgEx::IsMarked(dlg.Ui().limitCheck));
+            ASSERT_EQ(Sent(5205).size(), ++sent);
+            const TCustBillItem m = Sent(5205).back();
+            const double close = side ? p.Bid : p.Ask, dir = side ? -1 : 1;
+            EXPECT_NEAR(m.Stop, close + dir * p.dUnit * p.StopPips, 1e-9);
+            EXPECT_NEAR(m.Limit, close - dir * p.dUnit * p.LimitPips, 1e-9);
+        }
+    }
 }
 
 TEST_F(OrderSellDlg, PendingBoundsHintsAndChecks)

@@ -1,6 +1,8 @@
 #include "app/appdm.h"
 #include "app/clientconfig.h"
+#include "app/orderrules.h"
 #include "e2e/e2eharness.h"
+#include "model/compparams.h"
 #include "model/custbills.h"
 #include "model/customeritem.h"
 #include "model/products.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -135,6 +138,74 @@ TEST(DialogSimRoundTrip, LostReplyShowsTheBookedOrder)
     dm.Bills->ForEachBill([&](const TCustBillItem &b) { billId = b.BillId; });
     EXPECT_TRUE(dlg.Ui().okText->text().contains(QString::fromStdString("#" + billId + " ")))
         << dlg.Ui().okText->text().toStdString();
+}
+
+} // namespace orv::test
+
+namespace orv::test {
+
+// The margin the new-order dialog shows is the margin the dealer books, in the account's
+// currency and labelled with it: every tradable product of the demo seed, on two accounts of
+// different companies (and different leverage and unit size).
+TEST(DialogSimRoundTrip, MarginEstimateIsWhatTheDealerBooks)
+{
+    if (!QFileInfo::exists(e2e::BinDir() + "/orvanta-sim"))
+        GTEST_SKIP() << "orvanta-sim is not built beside the tests (ORV_BIN_DIR)";
+    e2e::SimProcess sim;
+    ASSERT_TRUE(sim.Start(e2e::DemoSeed())); // tick rate 0: prices stay where they are set
+    for (const char *account : {"DEMO2", "LIVE1"}) {
+        SCOPED_TRACE(account);
+        e2e::Installation inst;
+        const std::unique_ptr<TAppDM> client = ClientOf(sim, inst);
+        TAppDM &dm = *client;
+        int line = 0, server = 0;
+        std::string err;
+        ASSERT_TRUE(dm.Login(account, std::string(account) == "DEMO2" ? "demo456" : "live123", 0,
+                             line, server, err))
+            << err;
+        ASSERT_TRUE(dm.LoadAccountData(err)) << err;
+        const std::string currency = dm.Customer->Currency;
+        ASSERT_FALSE(currency.empty());
+        std::vector<std::string> symbols;
+        for (int i = 0; i < dm.Products->Count(); ++i) {
+            const TProductItem &p = *dm.Products->At(i);
+            if (p.State == 1 && dm.CompParams->CanTradeSymbol(dm.Customer->CompId, p.Symbol))
+                symbols.push_back(p.Symbol);
+        }
+        ASSERT_GE(symbols.size(), 7u);
+        for (const std::string &symbol : symbols) {
+            SCOPED_TRACE(symbol);
+            const int before = dm.Bills->Count();
+            TfrmOrderNewDlgEx dlg(dm);
+            dlg.Prepare(symbol, false);
+            dlg.show();
+            const QString shown = dlg.Ui().margin->text();
+            ASSERT_TRUE(shown.endsWith(QLatin1Char(' ') + QString::fromStdString(currency)))
+                << shown.toStdString();
+            bool ok = false;
+            const double estimate =
+                shown.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(',')).toDouble(&ok);
+            ASSERT_TRUE(ok) << shown.toStdString();
+            QTest::mouseClick(dlg.Ui().buyPanel, Qt::LeftButton);
+            ASSERT_TRUE(
+                WaitFor([&] { return dlg.CurrentPage() >= TfrmOrderNewDlgEx::pgFail; }, 8000));
+            ASSERT_EQ(dlg.CurrentPage(), TfrmOrderNewDlgEx::pgOk)
+                << dlg.Ui().failText->text().toStdString();
+            ASSERT_TRUE(WaitFor([&] { return dm.Bills->Count() == before + 1; }, 5000));
+            TCustBillItem booked;
+            dm.Bills->ForEachBill([&](const TCustBillItem &b) {
+                if (b.Symbol == symbol)
+                    booked = b;
+            });
+            EXPECT_NEAR(booked.usedMrg, estimate, 0.005) << shown.toStdString();
+            // Close it again, so the next product finds the free margin it needs.
+            TCustBillItem closing;
+            ASSERT_TRUE(BuildCloseOrder(booked, *dm.Customer, 0, closing, err)) << err;
+            ASSERT_TRUE(dm.Trading->CloseOrder(closing, err)) << err;
+            ASSERT_TRUE(WaitFor([&] { return dm.Bills->Count() == before; }, 5000));
+        }
+        dm.Trading->SetConnected(false);
+    }
 }
 
 } // namespace orv::test

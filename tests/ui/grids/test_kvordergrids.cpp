@@ -184,7 +184,9 @@ TEST_F(OrderGridTest, PendingRowsShowTheEntryKinds)
     QSignalSpy selected(&grid, &TKvPendOrderGridS::OnBillSelected);
     grid.SetBills(&pend);
     EXPECT_EQ(selected.count(), 0); // a pending rebuild selects nothing
-    const char *kinds[] = {"买入止损", "买入止盈", "卖出止损", "卖出止盈", ""};
+    // One rule in every window: an entry limit is a "限价" order (the language table's text),
+    // whether or not a table is bound; "止盈" belongs to a position's take-profit.
+    const char *kinds[] = {"买入止损", "买入限价", "卖出止损", "卖出限价", ""};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Cell(grid.model(), i, 2), QString::fromUtf8(kinds[i])) << i;
     EXPECT_EQ(Cell(grid.model(), 0, 4), QStringLiteral("1.09000"));
@@ -193,7 +195,7 @@ TEST_F(OrderGridTest, PendingRowsShowTheEntryKinds)
     for (int col = 8; col <= 11; ++col)
         EXPECT_EQ(Cell(grid.model(), 0, col), QString());
     EXPECT_EQ(Cell(grid.model(), 0, 5), QString());
-    EXPECT_EQ(grid.columnWidth(12), 120);
+    EXPECT_GE(grid.columnWidth(12), 120); // the column's own width is the least it gets
 
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));

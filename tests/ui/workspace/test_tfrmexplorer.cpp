@@ -6,9 +6,12 @@
 #include "model/mails.h"
 #include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
+#include "ui/dialogs/ordernewdlgex.h"
 #include "ui/grids/kvaccountinfogrid.h"
 #include "ui/grids/kvordergrids.h"
 #include "ui/grids/kvrategrid.h"
+#include "ui/grids/kvratepanel.h"
+#include "ui/grids/kvtickcontrol.h"
 #include "ui/workspace/tfrmexplorer.h"
 
 #include <QAction>
@@ -143,6 +146,57 @@ TEST_F(ExplorerTest, NoTradeGestureOpensADialogWithoutPermission)
     w->ModifySelectedBill();
     QTest::qWait(100);
     EXPECT_FALSE(dialogSeen);
+}
+
+// The order keys act on the symbol highlighted in the quote view the trader sees: a title click
+// on the tiles, a switch back to the list and a click on the still-highlighted row open the
+// order for that row, not for the tile clicked before.
+TEST_F(ExplorerTest, F9OrdersTheSymbolHighlightedInTheVisibleView)
+{
+    data.AddProduct("AUDUSD", 5, 0.66000, 0.66020);
+    data.AddProduct("USDJPY", 3, 151.200, 151.220);
+    auto w = Make();
+    w->resize(1200, 800);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    std::string opened;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<TfrmOrderNewDlgEx *>(QApplication::activeModalWidget())) {
+            opened = d->Symbol();
+            d->reject();
+        }
+    });
+    probe.start(20);
+    auto *kind = w->findChild<QComboBox *>(QStringLiteral("cmbProListType"));
+    ASSERT_NE(kind, nullptr);
+    TKvRateGrid *grid = w->RateGrid();
+    auto clickRow = [&](const char *symbol) {
+        const QRect r = grid->visualRect(grid->model()->index(grid->FindRow(symbol), 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    auto pressF9 = [&] {
+        opened.clear();
+        QApplication::setActiveWindow(w.get()); // back from the last dialog
+        (void)QTest::qWaitForWindowActive(w.get(), 2000);
+        QTest::keyClick(w.get(), Qt::Key_F9);
+        EXPECT_TRUE(WaitFor([&] { return !opened.empty(); }, 3000));
+        return opened;
+    };
+    clickRow("AUDUSD");
+    EXPECT_EQ(pressF9(), "AUDUSD");
+    kind->setCurrentIndex(1);
+    TKvRatePanel *tiles = w->RatePanel();
+    QTest::mouseClick(tiles->Tile(tiles->FindTile("USDJPY")), Qt::LeftButton, {}, QPoint(60, 10));
+    EXPECT_EQ(pressF9(), "USDJPY");
+    kind->setCurrentIndex(0);
+    // The list now highlights what the tiles chose.
+    EXPECT_EQ(grid->currentIndex().row(), grid->FindRow("USDJPY"));
+    EXPECT_EQ(pressF9(), "USDJPY");
+    clickRow("AUDUSD");
+    EXPECT_EQ(pressF9(), "AUDUSD");
+    clickRow("AUDUSD"); // the current row once more
+    EXPECT_EQ(pressF9(), "AUDUSD");
 }
 
 TEST_F(ExplorerTest, TitleFollowsAccountKindAndCustomerUpdates)
