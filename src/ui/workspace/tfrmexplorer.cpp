@@ -1,6 +1,7 @@
 #include "ui/workspace/tfrmexplorer.h"
 
 #include "app/appdm.h"
+#include "app/clientconfig.h"
 #include "app/softdistribution.h"
 #include "app/sysresources.h"
 #include "core/datetime.h"
@@ -577,6 +578,16 @@ void TfrmExplorer::BuildStatusStrip()
     m_btnRefresh->setAutoRaise(true);
     row->addWidget(m_btnRefresh);
     row->addStretch(1);
+    // Without a keyring the proxy password given at login is gone at the next start; the
+    // trader learns it here, not from a failing proxy next time.
+    lblNotice = new QLabel(strip);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice->setStyleSheet(QStringLiteral("color: #C00000;"));
+    lblNotice->setVisible(m_dm.Config && m_dm.Config->ProxyPasswordSessionOnly());
+    if (!lblNotice->isHidden())
+        lblNotice->setText(Res("ProxyPasswordSessionOnly",
+                               "没有可用的密钥环:代理密码只保存到本次退出,下次启动需重新输入"));
+    row->addWidget(lblNotice);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(strip, 1);
 }

@@ -91,6 +91,8 @@ public:
     QToolButton *SellButton() const { return btnSell; }
     QToolButton *BuyButton() const { return btnBuy; }
     QLabel *CustInfoLabel() const { return lblCustInfo; }
+    // The status line's notice of a setting that will not survive this run (hidden otherwise).
+    QLabel *NoticeLabel() const { return lblNotice; }
     QLabel *ChartHintLabel() const { return lblChartKHint; }
     QComboBox *ListKindBox() const { return cmbProListType; }
     QSplitter *QuoteSplitter() const { return m_hsplit; }
@@ -167,6 +169,7 @@ private:
     QDateEdit *m_histToDate = nullptr;
     QTimeEdit *m_histToTime = nullptr;
     QLabel *lblCustInfo = nullptr;
+    QLabel *lblNotice = nullptr;
     QToolButton *m_btnRefresh = nullptr;
     QTimer *Timer_Idle = nullptr;
     QMenu *pmRate = nullptr;
@@ -184,6 +187,8 @@ private:
     bool m_sideTextsFetched = false;
     bool m_summaryDirty = false;
     bool m_buttonsDirty = false;
+    bool m_revaluePending = false; // the account waits for the end of the tick batch
+    void RevalueAccount();
     double m_btnBid = 0, m_btnAsk = 0;
     int m_btnDigits = 0;
     bool m_noConfirm = false;

@@ -280,6 +280,7 @@ void TfrmExplorer::ScheduleViews()
 
 void TfrmExplorer::FlushViews()
 {
+    RevalueAccount(); // a batch still open is summed first
     m_viewTimer->stop();
     if (m_summaryDirty)
         UpdateSummaryLine();
@@ -300,11 +301,13 @@ void TfrmExplorer::DoTick(const TTickRecord &tick)
     m_chart->DoTick(tick);
 
     if (m_dm.Bills && m_dm.Bills->Changed && m_dm.Customer) {
-        m_dm.Customer->RecomputeIfChanged();
+        // The positions are revalued with every tick (the model observers did that); the
+        // account's sums wait until the batch of ticks that arrived together is through.
         m_orderGrid->TickArrived(tick);
-        m_accountGrid->RefreshValues();
-        m_summaryDirty = true;
-        ScheduleViews();
+        if (!m_revaluePending) {
+            m_revaluePending = true;
+            QTimer::singleShot(0, this, &TfrmExplorer::RevalueAccount);
+        }
     }
 
     const std::string active = m_chart->ActiveSymbol();
@@ -315,6 +318,19 @@ void TfrmExplorer::DoTick(const TTickRecord &tick)
         m_buttonsDirty = true;
         ScheduleViews();
     }
+}
+
+void TfrmExplorer::RevalueAccount()
+{
+    if (!m_revaluePending)
+        return;
+    m_revaluePending = false;
+    if (!m_dm.Customer)
+        return;
+    m_dm.Customer->RecomputeAfterTicks();
+    m_accountGrid->RefreshValues();
+    m_summaryDirty = true;
+    ScheduleViews();
 }
 
 void TfrmExplorer::FinishStartup()
