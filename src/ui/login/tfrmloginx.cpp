@@ -39,6 +39,15 @@ void WipeSharedText(QString &text)
     text.clear();
 }
 
+// The password as GBK bytes, with the UTF-8 buffer on the way there wiped.
+std::string GbkSecret(const QString &text)
+{
+    QByteArray utf8 = text.toUtf8();
+    std::string gbk = Utf8ToGbk(std::string_view(utf8.constData(), size_t(utf8.size())));
+    WipeMemory(utf8.data(), size_t(utf8.size()));
+    return gbk;
+}
+
 // Wipes `text` when it is a copy of its own; a string that still shares the field's buffer
 // (nothing was trimmed) is only let go, so that the field keeps its text.
 void WipeOwnCopy(QString &text)
@@ -470,7 +479,7 @@ void TfrmLoginX::DoLogin()
     int line = m_cmbNet->currentIndex();
     int server = 0;
     std::string err;
-    std::string gbkPassword = Gbk(password);
+    std::string gbkPassword = GbkSecret(password);
     const bool in = m_dm.Login(user, gbkPassword, m_cmbtype->currentIndex(), line, server, err);
     WipeString(gbkPassword);
     if (!in) {
