@@ -5,6 +5,7 @@
 
 #include "chart/control/tgp.h"
 #include "chart/data/chartdata.h"
+#include "chart/data/chartindtemplate.h"
 #include "chart/data/indicators.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -288,5 +290,41 @@ void ChartMemory(benchmark::State &state)
     state.counters["chart_resident_MB"] = double(after - before) / 1024.0;
 }
 BENCHMARK(ChartMemory)->Iterations(1);
+
+// A new chart applying a template file of N lines (a catalogue name, then unknown names, as a
+// damaged or hostile "chartind.dat" holds them): read the file, apply every name it yields,
+// build the indicators once. The time must grow at most linearly with N.
+void ChartTemplateOpen(benchmark::State &state)
+{
+    App();
+    const std::string path = "/tmp/bench_chart_template_" + std::to_string(getpid()) + ".dat";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "MA\r\n";
+        for (int64_t i = 1; i < state.range(0); ++i)
+            out << "NAME" << i << "\r\n";
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto chart = std::make_unique<TGP>();
+        chart->resize(kWidth, kHeight);
+        chart->SetIndicatorCatalogue(&Catalogue());
+        state.ResumeTiming();
+        for (const std::string &name : ChartTemplateOrDefault(path))
+            chart->AddIndicator(name, false);
+        chart->RebuildIndicators();
+        benchmark::DoNotOptimize(chart->AppliedIndicators().size());
+        state.PauseTiming();
+        chart.reset();
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ChartTemplateOpen)
+    ->RangeMultiplier(2)
+    ->Range(2500, 20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace

@@ -60,6 +60,27 @@ std::string IniSyntaxError(const std::string &path)
     return {};
 }
 
+// The newest `max` names of a remembered-account list (the file appends new accounts at its
+// end), keeping `last` among them when the list holds it.
+void CapUserList(std::vector<std::string> &list, const std::string &last, size_t max)
+{
+    if (list.size() <= max || max == 0)
+        return;
+    const auto cut = list.end() - long(max);
+    bool lastDropped = false;
+    if (!last.empty())
+        for (auto it = list.begin(); it != cut && !lastDropped; ++it)
+            lastDropped = SameTextAscii(*it, last);
+    const size_t dropped = list.size() - max;
+    list.erase(list.begin(), cut);
+    if (lastDropped) {
+        list.erase(list.begin());
+        list.push_back(last);
+    }
+    WriteLog("user.cfg: " + std::to_string(dropped) + " remembered accounts beyond the newest " +
+             std::to_string(max) + " dropped");
+}
+
 } // namespace
 
 TClientConfig::TClientConfig(std::string appDir, std::shared_ptr<TSecretStore> secrets)
@@ -131,6 +152,7 @@ void TClientConfig::Load(bool debugSwitch)
     LastServer = ini.ReadInteger("userConfig", "LastServer", 0);
     LastNet = ini.ReadInteger("userConfig", "LastNet", 0);
     UserList = ini.ReadSection("userlisg");
+    CapUserList(UserList, lastuser, kMaxRememberedUsers);
     ProxyIs = ini.ReadInteger("NetSetting", "FirewallTypes", 0);
     ProxyHost = ini.ReadString("NetSetting", "FirewallHost", "");
     ProxyPort = ini.ReadInteger("NetSetting", "FirewallPort", 1080);
@@ -141,8 +163,8 @@ void TClientConfig::Load(bool debugSwitch)
     m_clearPasswordFound = ini.ValueExists("NetSetting", "FirewallPassword");
     if (m_clearPasswordFound) {
         // Moved at once: into the secret store, and out of the file.
-        if (!ProxyPassword.empty() && !m_secrets->Write(SecretKey(), ProxyPassword))
-            WriteLog("Proxy password kept for this session only");
+        if (!ProxyPassword.empty())
+            NoteProxyPasswordKept(m_secrets->Write(SecretKey(), ProxyPassword));
         ini.DeleteKey("NetSetting", "FirewallPassword");
         if (!ini.UpdateFile(0600))
             WriteLog("The proxy password could not be removed from " + UserCfgPath());
@@ -168,6 +190,14 @@ void TClientConfig::Load(bool debugSwitch)
         Tick_Port = 4792;
     if (SYSResourceFile.empty())
         SYSResourceFile = "Simplified";
+}
+
+void TClientConfig::NoteProxyPasswordKept(bool written)
+{
+    // A store may take the value and still keep it in memory only (no keyring answered).
+    m_proxyPasswordSessionOnly = !written || !m_secrets->Persistent();
+    if (m_proxyPasswordSessionOnly)
+        WriteLog("Proxy password kept for this session only");
 }
 
 std::string TClientConfig::ConfigError() const
@@ -200,6 +230,7 @@ bool TClientConfig::Save()
         if (!known)
             UserList.push_back(lastuser);
     }
+    CapUserList(UserList, lastuser, kMaxRememberedUsers);
     ini.EraseSection("userlisg");
     for (const std::string &u : UserList)
         ini.WriteString("userlisg", u, u);
@@ -209,10 +240,11 @@ bool TClientConfig::Save()
     ini.WriteInteger("NetSetting", "FirewallPort", ProxyPort);
     ini.WriteString("NetSetting", "FirewallUser", ProxyUser);
     ini.DeleteKey("NetSetting", "FirewallPassword");
+    m_proxyPasswordSessionOnly = false;
     if (ProxyPassword.empty())
         m_secrets->Remove(SecretKey());
-    else if (!m_secrets->Write(SecretKey(), ProxyPassword))
-        WriteLog("Proxy password kept for this session only");
+    else
+        NoteProxyPasswordKept(m_secrets->Write(SecretKey(), ProxyPassword));
 
     if (!ini.UpdateFile(0600))
         return false;

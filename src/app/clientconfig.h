@@ -41,6 +41,10 @@ public:
     std::string ProxyUser;
     std::string ProxyPassword;
 
+    // The login list shows a few hundred remembered accounts at most; a longer list in
+    // "user.cfg" (a damaged or hostile file) is cut to the most recent ones when read.
+    static constexpr size_t kMaxRememberedUsers = 300;
+
     std::string SYSResourceFile;
     std::vector<std::string> UserList;
     std::string lastuser;
@@ -83,6 +87,9 @@ public:
 
     // True when the last Load found (and removed) a clear proxy password in "user.cfg".
     bool ClearPasswordFound() const { return m_clearPasswordFound; }
+    // True when a proxy password is set but the secret store keeps it for this run only (no
+    // keyring answered): the next start will not know it, which the user must be told.
+    bool ProxyPasswordSessionOnly() const { return m_proxyPasswordSessionOnly; }
     // The key under which the proxy password of this installation is kept.
     std::string SecretKey() const;
     TSecretStore &Secrets() const { return *m_secrets; }
@@ -92,6 +99,9 @@ private:
     std::shared_ptr<TSecretStore> m_secrets;
     std::string m_loadError; // what Load found wrong in "CntConfig.ini"
     bool m_clearPasswordFound = false;
+    bool m_proxyPasswordSessionOnly = false;
+    // Notes whether the proxy password just handed to the store outlives this run.
+    void NoteProxyPasswordKept(bool written);
 };
 
 } // namespace orv

@@ -2,7 +2,10 @@
 
 #include "app/clientconfig.h"
 #include "app/keychainsecretstore.h"
+#include "core/secrets.h"
 #include "core/toolsutils.h"
+
+#include <cerrno>
 
 #include <iostream>
 #include <termios.h>
@@ -99,7 +102,34 @@ std::string ReadStdinLine(const char *prompt, bool &ok)
             quiet = tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho) == 0;
         }
     }
-    ok = bool(std::getline(std::cin, line));
+    // Byte by byte from the descriptor: a buffered stream would keep a copy of the line (a
+    // password) in its buffer for the rest of the run. The line is capped; a longer one is
+    // read to its end and cut.
+    constexpr size_t kMaxLine = 4096;
+    line.reserve(256);
+    ok = false;
+    char c = 0;
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        ok = true;
+        if (c == '\n')
+            break;
+        if (line.size() < kMaxLine) {
+            if (line.size() == line.capacity()) {
+                // Grow by hand so that the old buffer is wiped, not just freed.
+                std::string bigger;
+                bigger.reserve(line.capacity() * 2);
+                bigger.assign(line);
+                WipeString(line);
+                line.swap(bigger);
+            }
+            line.push_back(c);
+        }
+    }
     if (tty) {
         if (quiet)
             tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);

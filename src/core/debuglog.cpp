@@ -1,9 +1,12 @@
 #include "core/debuglog.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace orv {
 
@@ -13,6 +16,20 @@ std::mutex g_logMutex;
 std::string g_logOverride;
 LogSink g_sink = nullptr;
 void *g_sinkCtx = nullptr;
+LogClock g_clock = nullptr;
+TLogLimits g_limits;
+
+// Lines seen in the current window, by their shape (digits folded).
+struct Seen
+{
+    std::string text; // the first line of that shape, for the summary
+    int count = 0;
+};
+constexpr size_t kMaxShapes = 512;
+std::unordered_map<std::string, Seen> g_seen;
+int64_t g_windowStart = 0;
+int g_windowLines = 0;
+uint64_t g_dropped = 0; // lines over WindowLines in the current window
 
 std::string DefaultLogName()
 {
@@ -28,15 +45,88 @@ std::string DefaultLogName()
     return exe + ".log";
 }
 
+std::string LogFileNameLocked()
+{
+    if (!g_logOverride.empty())
+        return g_logOverride;
+    static const std::string name = DefaultLogName();
+    return name;
+}
+
+int64_t NowMs()
+{
+    if (g_clock)
+        return g_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Shape(std::string_view msg)
+{
+    std::string out;
+    out.reserve(msg.size());
+    for (char c : msg) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit || out.empty() || out.back() != '#')
+            out.push_back(digit ? '#' : c);
+    }
+    return out;
+}
+
+// Writes the summaries of the window that ended and starts a new one.
+void CloseWindow(const std::string &path, int64_t now)
+{
+    for (const auto &[shape, seen] : g_seen)
+        if (seen.count > g_limits.RepeatBurst)
+            AppendLogLine(path, seen.text + " [" +
+                                    std::to_string(seen.count - g_limits.RepeatBurst) +
+                                    " similar lines suppressed]");
+    if (g_dropped > 0)
+        AppendLogLine(path, "[" + std::to_string(g_dropped) + " log lines dropped: more than " +
+                                std::to_string(g_limits.WindowLines) + " in a row]");
+    g_seen.clear();
+    g_dropped = 0;
+    g_windowLines = 0;
+    g_windowStart = now;
+}
+
+// True when the line may be written now; counts it otherwise.
+bool Admit(std::string_view msg)
+{
+    if (g_windowLines >= g_limits.WindowLines) {
+        ++g_dropped;
+        return false;
+    }
+    std::string shape = Shape(msg);
+    auto it = g_seen.find(shape);
+    if (it == g_seen.end()) {
+        if (g_seen.size() < kMaxShapes)
+            g_seen.emplace(std::move(shape), Seen{std::string(msg), 1});
+        ++g_windowLines;
+        return true;
+    }
+    if (++it->second.count > g_limits.RepeatBurst)
+        return false;
+    ++g_windowLines;
+    return true;
+}
+
+void RotateIfFull(const std::string &path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        uint64_t(st.st_size) < g_limits.MaxFileBytes)
+        return;
+    std::rename(path.c_str(), (path + ".1").c_str());
+}
+
 } // namespace
 
 std::string LogFileName()
 {
     std::lock_guard<std::mutex> guard(g_logMutex);
-    if (!g_logOverride.empty())
-        return g_logOverride;
-    static const std::string name = DefaultLogName();
-    return name;
+    return LogFileNameLocked();
 }
 
 void SetLogFileName(const std::string &path)
@@ -50,6 +140,28 @@ void SetLogSink(LogSink sink, void *ctx)
     std::lock_guard<std::mutex> guard(g_logMutex);
     g_sink = sink;
     g_sinkCtx = ctx;
+}
+
+void SetLogClock(LogClock clock)
+{
+    std::lock_guard<std::mutex> guard(g_logMutex);
+    g_clock = clock;
+    g_seen.clear();
+    g_dropped = 0;
+    g_windowLines = 0;
+    g_windowStart = NowMs();
+}
+
+void SetLogLimits(const TLogLimits &limits)
+{
+    std::lock_guard<std::mutex> guard(g_logMutex);
+    g_limits = limits;
+}
+
+TLogLimits LogLimits()
+{
+    std::lock_guard<std::mutex> guard(g_logMutex);
+    return g_limits;
 }
 
 void AppendLogLine(const std::string &path, std::string_view msg)
@@ -77,7 +189,15 @@ void WriteLog(std::string_view msg)
     }
     if (sink)
         sink(msg, ctx);
-    AppendLogLine(LogFileName(), msg);
+    std::lock_guard<std::mutex> guard(g_logMutex);
+    const std::string path = LogFileNameLocked();
+    const int64_t now = NowMs();
+    if (now - g_windowStart >= g_limits.RepeatWindowMs || now < g_windowStart)
+        CloseWindow(path, now);
+    if (!Admit(msg))
+        return;
+    RotateIfFull(path);
+    AppendLogLine(path, msg);
 }
 
 void WriteLogFmt(const char *fmt, ...)

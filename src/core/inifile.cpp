@@ -10,7 +10,6 @@ namespace orv {
 
 namespace {
 
-
 std::string_view Trim(std::string_view s)
 {
     size_t b = 0, e = s.size();
@@ -21,7 +20,39 @@ std::string_view Trim(std::string_view s)
     return s.substr(b, e - b);
 }
 
+// The form under which two names are the same for SameTextGbk: ASCII letters in upper case,
+// the two bytes of a double-byte character as they are.
+std::string Folded(std::string_view s)
+{
+    std::string out(s);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        if (c >= 0x81 && c <= 0xFE && i + 1 < out.size())
+            ++i;
+        else if (c >= 'a' && c <= 'z')
+            out[i] = char(c - 32);
+    }
+    return out;
+}
+
 } // namespace
+
+void TIniFile::Section::Reindex()
+{
+    keys.clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].key.empty())
+            keys.emplace(Folded(entries[i].key), i); // the first occurrence wins
+}
+
+TIniFile::Section &TIniFile::AddSection(std::string_view name)
+{
+    if (Section *s = FindSection(name))
+        return *s;
+    m_sectionIndex.emplace(Folded(name), m_sections.size());
+    m_sections.push_back({std::string(name), {}, {}});
+    return m_sections.back();
+}
 
 TIniFile::TIniFile(std::string path) : m_path(std::move(path))
 {
@@ -32,6 +63,7 @@ bool TIniFile::Reload()
 {
     m_preamble.clear();
     m_sections.clear();
+    m_sectionIndex.clear();
     FILE *f = std::fopen(m_path.c_str(), "rb");
     if (!f)
         return errno == ENOENT;
@@ -64,15 +96,9 @@ void TIniFile::Parse(const std::string &text)
             break;
         if (!line.empty() && line.front() == '[') {
             size_t close = line.find(']');
-            std::string name(Trim(line.substr(1, close == std::string_view::npos
-                                                     ? std::string_view::npos
-                                                     : close - 1)));
-            Section *existing = FindSection(name);
-            if (!existing) {
-                m_sections.push_back({name, {}});
-                existing = &m_sections.back();
-            }
-            current = existing;
+            std::string name(Trim(line.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+            current = &AddSection(name);
             continue;
         }
         size_t eq = line.find('=');
@@ -88,13 +114,8 @@ void TIniFile::Parse(const std::string &text)
         }
         std::string key(Trim(line.substr(0, eq)));
         std::string value(Trim(line.substr(eq + 1)));
-        bool found = false;
-        for (Entry &e : current->entries)
-            if (!e.key.empty() && SameTextGbk(e.key, key)) {
-                found = true; // the first occurrence wins, as the system reader does
-                break;
-            }
-        if (!found)
+        // The first occurrence wins, as the system reader does.
+        if (current->keys.emplace(Folded(key), current->entries.size()).second)
             current->entries.push_back({key, value});
     }
 }
@@ -130,18 +151,14 @@ bool TIniFile::UpdateFile(unsigned mode)
 
 const TIniFile::Section *TIniFile::FindSection(std::string_view name) const
 {
-    for (const Section &s : m_sections)
-        if (SameTextGbk(s.name, name))
-            return &s;
-    return nullptr;
+    const auto it = m_sectionIndex.find(Folded(name));
+    return it == m_sectionIndex.end() ? nullptr : &m_sections[it->second];
 }
 
 TIniFile::Section *TIniFile::FindSection(std::string_view name)
 {
-    for (Section &s : m_sections)
-        if (SameTextGbk(s.name, name))
-            return &s;
-    return nullptr;
+    const auto it = m_sectionIndex.find(Folded(name));
+    return it == m_sectionIndex.end() ? nullptr : &m_sections[it->second];
 }
 
 const TIniFile::Entry *TIniFile::FindEntry(std::string_view section, std::string_view key) const
@@ -149,10 +166,8 @@ const TIniFile::Entry *TIniFile::FindEntry(std::string_view section, std::string
     const Section *s = FindSection(section);
     if (!s)
         return nullptr;
-    for (const Entry &e : s->entries)
-        if (!e.key.empty() && SameTextGbk(e.key, key))
-            return &e;
-    return nullptr;
+    const auto it = s->keys.find(Folded(key));
+    return it == s->keys.end() ? nullptr : &s->entries[it->second];
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
@@ -209,17 +224,12 @@ double TIniFile::ReadFloat(std::string_view section, std::string_view key, doubl
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    Section *s = FindSection(section);
-    if (!s) {
-        m_sections.push_back({std::string(section), {}});
-        s = &m_sections.back();
-    }
-    for (Entry &e : s->entries)
-        if (!e.key.empty() && SameTextGbk(e.key, key)) {
-            e.value = std::string(value);
-            return;
-        }
-    s->entries.push_back({std::string(key), std::string(value)});
+    Section &s = AddSection(section);
+    const auto [it, added] = s.keys.emplace(Folded(key), s.entries.size());
+    if (added)
+        s.entries.push_back({std::string(key), std::string(value)});
+    else
+        s.entries[it->second].value = std::string(value);
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value)
@@ -269,11 +279,13 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
 
 void TIniFile::EraseSection(std::string_view section)
 {
+    const auto it = m_sectionIndex.find(Folded(section));
+    if (it == m_sectionIndex.end())
+        return;
+    m_sections.erase(m_sections.begin() + long(it->second));
+    m_sectionIndex.clear();
     for (size_t i = 0; i < m_sections.size(); ++i)
-        if (SameTextGbk(m_sections[i].name, section)) {
-            m_sections.erase(m_sections.begin() + long(i));
-            return;
-        }
+        m_sectionIndex.emplace(Folded(m_sections[i].name), i);
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key)
@@ -281,15 +293,14 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key)
     Section *s = FindSection(section);
     if (!s)
         return;
-    for (size_t i = 0; i < s->entries.size(); ++i)
-        if (!s->entries[i].key.empty() && SameTextGbk(s->entries[i].key, key)) {
-            s->entries.erase(s->entries.begin() + long(i));
-            return;
-        }
+    const auto it = s->keys.find(Folded(key));
+    if (it == s->keys.end())
+        return;
+    s->entries.erase(s->entries.begin() + long(it->second));
+    s->Reindex();
 }
 
-bool IniReadBool(const std::string &path, std::string_view section, std::string_view key,
-                 bool def)
+bool IniReadBool(const std::string &path, std::string_view section, std::string_view key, bool def)
 {
     TIniFile ini(path);
     return ini.ReadBool(section, key, def);

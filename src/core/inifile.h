@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orv {
@@ -48,24 +49,30 @@ private:
         std::string key;   // empty for lines kept verbatim (comments, blanks)
         std::string value; // or the verbatim line
     };
+    // Names are looked up through their folded form (what SameTextGbk compares), so reading
+    // and writing stay linear in the size of the file however many keys a section holds.
+    using Index = std::unordered_map<std::string, size_t>;
     struct Section
     {
         std::string name;
         std::vector<Entry> entries;
+        Index keys; // folded key -> position in entries
+        void Reindex();
     };
 
     const Section *FindSection(std::string_view name) const;
     Section *FindSection(std::string_view name);
+    Section &AddSection(std::string_view name);
     const Entry *FindEntry(std::string_view section, std::string_view key) const;
     void Parse(const std::string &text);
 
     std::string m_path;
     std::vector<std::string> m_preamble; // lines before the first section
     std::vector<Section> m_sections;
+    Index m_sectionIndex; // folded name -> position in m_sections
 };
 
 // Reads one boolean key of an INI file (a missing file or key gives `def`).
-bool IniReadBool(const std::string &path, std::string_view section, std::string_view key,
-                 bool def);
+bool IniReadBool(const std::string &path, std::string_view section, std::string_view key, bool def);
 
 } // namespace orv

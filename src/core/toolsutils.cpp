@@ -1,4 +1,5 @@
 #include "core/toolsutils.h"
+#include "core/secrets.h"
 
 #include <openssl/evp.h>
 
@@ -20,7 +21,9 @@ std::string PasswordDigest(std::string_view password)
 
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int mdLen = 0;
-    if (!EVP_Digest(text.data(), text.size(), md, &mdLen, EVP_md5(), nullptr) || mdLen < 8)
+    const bool ok = EVP_Digest(text.data(), text.size(), md, &mdLen, EVP_md5(), nullptr);
+    WipeString(text); // the upper-cased password
+    if (!ok || mdLen < 8)
         return {};
     static const char hex[] = "0123456789abcdef";
     std::string out;

@@ -7,6 +7,7 @@
 #include "app/startargs.h"
 #include "app/startgate.h"
 #include "app/sysresources.h"
+#include "core/secrets.h"
 #include "core/textcodec.h"
 #include "main/torvapplication.h"
 #include "ui/kit/uikit.h"
@@ -67,6 +68,9 @@ int Fail(const std::string &text)
 int main(int argc, char **argv)
 {
     using namespace orv;
+    // The password passes through this process: no core file may keep it
+    // (ORV_ALLOW_CORE_DUMPS=1 keeps core dumps for debugging).
+    DisableCoreDumps();
     const std::vector<std::string> raw(argv + 1, argv + argc);
     TCmdArgs args;
     try {
@@ -148,6 +152,7 @@ int main(int argc, char **argv)
         if (autoLogin) {
             // The same path as a person: the password field, then the button.
             login.PasswordEdit()->setText(QString::fromUtf8(password.c_str()));
+            WipeString(password); // the field holds it now; the dialog wipes it after use
             QTimer::singleShot(0, &login, [&login] { login.LoginButton()->click(); });
         }
         if (!login.Execute())

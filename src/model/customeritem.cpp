@@ -137,6 +137,14 @@ void TCustomerItem::RecomputeIfChanged()
     Recomputed = false;
     if (!Bills || !PendBills || !(Bills->Changed || PendBills->Changed))
         return;
+    RecomputeAfterTicks();
+}
+
+void TCustomerItem::RecomputeAfterTicks()
+{
+    Recomputed = false;
+    if (!Bills || !PendBills)
+        return;
 
     TCollectionEx::LockGuard guard(*Bills);
     if (!CacheUsable()) {

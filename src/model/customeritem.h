@@ -88,6 +88,10 @@ public:
     // with what was last read from them, so that a bill changed in place without
     // TCustBills::Modified() still leads to a full computation within (bills / 32) calls.
     void RecomputeIfChanged();
+    // The same computation without looking at the lists' Changed flags, which only speak of
+    // the last tick: a caller that gathers the ticks of a batch and revalues the account once
+    // after it calls this; symbols no tick touched cost nothing.
+    void RecomputeAfterTicks();
     // Equity over used margin in percent, 0 when no margin is used.
     virtual double RiskRatio() const;
     double LotsPerUnit() const { return UnitSize / 100000.0; }

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -166,6 +167,65 @@ TEST(ClientConfig, SaveWritesTheUserFileByItsRules)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// 50,000 remembered accounts: the file is read in one pass, the list is cut to the newest
+// entries with the last account kept, and every other setting is read as usual.
+TEST(ClientConfig, AHugeAccountListIsCutAndTheRestOfTheFileKept)
+{
+    std::string dir = FreshDir("huge");
+    std::string text = "[userConfig]\nlastuser=U00007\nLastServer=2\n[userlisg]\n";
+    for (int i = 0; i < 50000; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "U%05d", i);
+        text += std::string(id) + "=" + id + "\n";
+    }
+    text += "[NetSetting]\nFirewallHost=proxy.local\nFirewallPort=3128\n";
+    WriteFile(dir + "/user.cfg", text);
+    TClientConfig cfg(dir);
+    cfg.Load(false);
+    ASSERT_EQ(cfg.UserList.size(), TClientConfig::kMaxRememberedUsers);
+    EXPECT_EQ(cfg.UserList.back(), "U00007"); // the last account stays selectable
+    EXPECT_EQ(cfg.UserList[cfg.UserList.size() - 2], "U49999");
+    EXPECT_EQ(cfg.LastServer, 2);
+    EXPECT_EQ(cfg.ProxyHost, "proxy.local");
+    EXPECT_EQ(cfg.ProxyPort, 3128);
+
+    cfg.lastuser = "NEW1";
+    ASSERT_TRUE(cfg.Save());
+    const std::vector<std::string> saved = TIniFile(dir + "/user.cfg").ReadSection("userlisg");
+    ASSERT_EQ(saved.size(), TClientConfig::kMaxRememberedUsers);
+    EXPECT_EQ(saved.back(), "NEW1");
+}
+
+// Keys are found without regard to ASCII case through the index, also after edits; the
+// first of two equal keys wins and a deleted key leaves the others reachable.
+TEST(IniFile, IndexedLookupsFollowTheCaseRules)
+{
+    std::string dir = FreshDir("ini");
+    WriteFile(dir + "/a.ini", "[Sec]\nKey=1\nkey=2\n\xB0\xA1"
+                              "a=gbk\nOther=3\n[sec]\nLate=4\n");
+    TIniFile ini(dir + "/a.ini");
+    const std::pair<const char *, const char *> reads[] = {{"KEY", "1"},
+                                                           {"\xB0\xA1"
+                                                            "A",
+                                                            "gbk"},
+                                                           {"other", "3"},
+                                                           {"late", "4"}};
+    for (const auto &[key, value] : reads)
+        EXPECT_EQ(ini.ReadString("SEC", key, "-"), value) << key;
+    ini.DeleteKey("sec", "kEy");
+    EXPECT_EQ(ini.ReadString("Sec", "Other", "-"), "3");
+    EXPECT_FALSE(ini.ValueExists("Sec", "key"));
+    ini.WriteString("SEC", "other", "5");
+    EXPECT_EQ(ini.ReadSection("Sec"), (std::vector<std::string>{"\xB0\xA1"
+                                                                "a",
+                                                                "Other", "Late"}));
+    EXPECT_EQ(ini.ReadString("sec", "OTHER", "-"), "5");
+    ini.EraseSection("sEC");
+    ini.WriteString("New", "k", "v");
+    EXPECT_FALSE(ini.SectionExists("Sec"));
+    EXPECT_EQ(ini.ReadString("new", "K", "-"), "v");
+}
+
 TEST(ClientConfig, ProxyPasswordNeverReachesTheUserFile)
 {
     std::string dir = FreshDir("secret");
@@ -181,6 +241,7 @@ TEST(ClientConfig, ProxyPasswordNeverReachesTheUserFile)
     EXPECT_NE(text.find("FirewallHost=p"), std::string::npos);
     EXPECT_EQ(keyring->values[cfg.SecretKey()], "s3cret!");
     ASSERT_TRUE(cfg.Save());
+    EXPECT_FALSE(cfg.ProxyPasswordSessionOnly()); // the keyring keeps it
     text = ReadFile(dir + "/user.cfg");
     EXPECT_EQ(text.find("s3cret"), std::string::npos);
     EXPECT_EQ(text.find("FirewallPassword"), std::string::npos);
@@ -205,6 +266,12 @@ TEST(ClientConfig, ProxyPasswordNeverReachesTheUserFile)
     auto session = std::make_shared<TSessionSecretStore>();
     TClientConfig s1(dir, session);
     s1.Load(false);
+    s1.ProxyPassword = "session-only";
+    ASSERT_TRUE(s1.Save());
+    EXPECT_TRUE(s1.ProxyPasswordSessionOnly()); // the window says so
+    s1.ProxyPassword.clear();
+    ASSERT_TRUE(s1.Save());
+    EXPECT_FALSE(s1.ProxyPasswordSessionOnly()); // nothing to lose
     s1.ProxyPassword = "session-only";
     ASSERT_TRUE(s1.Save());
     TClientConfig s2(dir, session);

@@ -55,10 +55,10 @@ public:
 
 TEST(IniFile, ReadsLikeThePrivateProfileFunctions)
 {
-    std::string path = WriteTemp("read.ini",
-                                 "; comment\r\n[Main]\r\nHost = 127.0.0.1 \r\nPort=4791\r\n"
-                                 "Quoted=\"  a b \"\r\nHex=0x10\r\nBad=12abc\r\nFlag=1\r\n"
-                                 "Name=\xD6\xD0\xCE\xC4\r\n[other]\nx=1.5\n");
+    std::string path =
+        WriteTemp("read.ini", "; comment\r\n[Main]\r\nHost = 127.0.0.1 \r\nPort=4791\r\n"
+                              "Quoted=\"  a b \"\r\nHex=0x10\r\nBad=12abc\r\nFlag=1\r\n"
+                              "Name=\xD6\xD0\xCE\xC4\r\n[other]\nx=1.5\n");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("MAIN", "host", "?"), "127.0.0.1");
     EXPECT_EQ(ini.ReadString("Main", "Quoted", ""), "  a b ");
@@ -119,7 +119,13 @@ TEST(IniSerializer, LoadsEveryFieldAndResetsAbsentKeys)
     EXPECT_EQ(cfg.Trade_Port, 0);
     EXPECT_FALSE(cfg.Debug);
 
-    struct Case { std::string path; TCollectionItemEx *rec; std::string section; const char *msg; };
+    struct Case
+    {
+        std::string path;
+        TCollectionItemEx *rec;
+        std::string section;
+        const char *msg;
+    };
     const Case cases[] = {{"", &cfg, "S", "FileName is null"},
                           {path, &cfg, "", "Section is null"},
                           {path, nullptr, "S", "obj is null"}};
@@ -137,7 +143,11 @@ TEST(IniSerializer, LoadsEveryFieldAndResetsAbsentKeys)
 
 TEST(TextCompare, AsciiFoldingLeavesDoubleByteCharactersExact)
 {
-    struct Case { std::string a, b; bool ascii, gbk; };
+    struct Case
+    {
+        std::string a, b;
+        bool ascii, gbk;
+    };
     const Case cases[] = {
         {"EURUSD", "eurusd", true, true},
         {"Trade_Port", "TRADE_PORT", true, true},

@@ -129,9 +129,9 @@ struct LogCapture
     LogCapture()
     {
         SetLogFileName("/dev/null");
-        SetLogSink([](std::string_view m, void *c) {
-            static_cast<LogCapture *>(c)->lines.emplace_back(m);
-        }, this);
+        SetLogSink([](std::string_view m,
+                      void *c) { static_cast<LogCapture *>(c)->lines.emplace_back(m); },
+                   this);
     }
     ~LogCapture()
     {
@@ -147,11 +147,15 @@ TEST(WireOrder, FoldsCaseAndSortsUnderscoreAfterLetters)
     EXPECT_EQ(WireNames(QueryRec()),
               (std::vector<std::string>{"BillState", "CompId", "CustId", "CustiType", "dtEnd",
                                         "dtStart", "subCust", "Symbol"}));
-    struct Case { const char *a, *b; int expect; };
+    struct Case
+    {
+        const char *a, *b;
+        int expect;
+    };
     const Case cases[] = {
-        {"dtOpen", "dUnit", -1},       {"ReOpenDt", "reserved_1", -1},
-        {"Stop", "StopMPips", -1},     {"abc", "ABC", 0},
-        {"A_", "AZ", 1},               {"x1", "xA", -1},
+        {"dtOpen", "dUnit", -1},   {"ReOpenDt", "reserved_1", -1},
+        {"Stop", "StopMPips", -1}, {"abc", "ABC", 0},
+        {"A_", "AZ", 1},           {"x1", "xA", -1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CompareFieldNames(c.a, c.b), c.expect) << c.a << " vs " << c.b;
@@ -177,12 +181,12 @@ TEST(Encoding, EveryKindHasItsWidthAndRoundTrips)
     r.g = 45000.5;
     r.h = 1.25;
     r.i = -3.141592653589793;
-    r.j = 2.5;      // comp rounds halves to even: 2
-    r.k = 1.23456;  // currency keeps four decimals: 12345.6 -> 12346
+    r.j = 2.5;     // comp rounds halves to even: 2
+    r.k = 1.23456; // currency keeps four decimals: 12345.6 -> 12346
     r.l = 0.5f;
     r.m = "\xD6\xD0\xCE\xC4"; // GBK bytes pass through untouched
     r.n = u"ab";
-    r.o = 'z';      // not encoded
+    r.o = 'z'; // not encoded
     std::vector<uint8_t> enc = r.Encode();
     // 1 + 2 + 4 + 8 + 4 + 4 + 8 + 8 + 10 + 8 + 8 + 4 + (4+4) + (4+4) + 0
     ASSERT_EQ(enc.size(), 85u);

@@ -17,6 +17,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -77,6 +78,12 @@ TGP::TGP(QWidget *parent) : QWidget(parent)
     connect(m_noticeTimer, &QTimer::timeout, this, [this] {
         m_notice.clear();
         Render();
+    });
+    m_liveTimer.setSingleShot(true);
+    connect(&m_liveTimer, &QTimer::timeout, this, [this] {
+        // A hidden chart keeps the work pending until it is shown.
+        if (isVisible())
+            FlushLiveUpdate();
     });
 }
 
@@ -249,6 +256,19 @@ void TGP::PutValue(const std::string &name, bool append, bool recalc, double val
     if (!recalc)
         return;
     m_layout.SetLeftBarRaw(BarCount() + 1);
+    m_livePending = true;
+    if (!m_liveTimer.isActive()) {
+        const QScreen *shown = screen();
+        const qreal hz = shown ? shown->refreshRate() : 60.0;
+        m_liveTimer.start(hz >= 1 ? std::max(4, int(1000.0 / hz)) : 16);
+    }
+}
+
+void TGP::FlushLiveUpdate()
+{
+    if (!m_livePending)
+        return;
+    m_liveTimer.stop();
     RecalcAll();
     if (!m_showFs)
         Render();
@@ -281,6 +301,7 @@ void TGP::ExecuteWindow(int window)
 
 void TGP::RecalcAll()
 {
+    m_livePending = false;
     for (int i = 0; i < m_layout.TechWindows(); ++i) {
         TGS &gs = *m_windows[i].engine;
         if (!gs.CompiledLines.empty())
@@ -472,6 +493,7 @@ void TGP::Render()
         m_cursorX = m_cursorY = -1;
     if (m_offscreen.size() != size())
         m_offscreen = QImage(size(), QImage::Format_RGB32);
+    ++m_renders;
 
     TGS &main = *m_windows[0].engine;
     main.SymbolName = StkName;
@@ -573,6 +595,8 @@ void TGP::paintEvent(QPaintEvent *event)
 void TGP::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_livePending)
+        RecalcAll();
     Render();
 }
 

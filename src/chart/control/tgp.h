@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -129,8 +130,14 @@ public:
     // every window recomputes and the chart repaints.
     void SetSeries(const std::string &name, const double *values, int count, bool recalc);
     // Appends one value or overwrites the last one; with recalc the view jumps to the newest
-    // bar, every window recomputes and the chart repaints.
+    // bar at once, while recomputing every window and repainting waits for the next frame of
+    // the display: ticks can come far faster than a screen shows them, and each one would
+    // otherwise run every formula over the whole history. The values themselves are stored
+    // at once. A hidden chart recomputes when it is shown.
     void PutValue(const std::string &name, bool append, bool recalc, double value);
+    // Runs the recomputation and repaint that live values are waiting for, now.
+    void FlushLiveUpdate();
+    bool LiveUpdatePending() const { return m_livePending; }
     void ClearChart();
     int BarCount() const;
 
@@ -173,6 +180,8 @@ public:
     // --- painting ---
     void Render();
     const QImage &Offscreen() const { return m_offscreen; }
+    // Off-screen images composed so far (diagnostics for tests and benchmarks).
+    int RenderCount() const { return m_renders; }
 
     // --- inspection (frame, tests) ---
     TGS &Engine(int window) { return *m_windows[window].engine; }
@@ -291,6 +300,9 @@ private:
     int m_fsHeight = 0;
 
     QImage m_offscreen;
+    int m_renders = 0;
+    QTimer m_liveTimer; // one recomputation and repaint per display frame under live ticks
+    bool m_livePending = false;
     QRect m_boardRect;
     QRect m_sellBox;
     QRect m_buyBox;

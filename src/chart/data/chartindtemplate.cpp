@@ -1,5 +1,6 @@
 #include "chart/data/chartindtemplate.h"
 
+#include "core/debuglog.h"
 #include "core/stringlists.h"
 
 #include <QSaveFile>
@@ -16,14 +17,42 @@ std::vector<std::string> LoadChartTemplate(const std::string &path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return names;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::string> lines;
-    SplitString(text, "\n", lines);
-    for (const std::string &line : lines) {
+    size_t skipped = 0;
+    bool cut = false;
+    std::string line;
+    char buf[4096];
+    // One pass over the bytes; a line is kept only while it is short enough to be a name, so
+    // a file of noise without line ends costs no more than reading it.
+    bool tooLong = false;
+    auto endLine = [&] {
         std::string name = TrimText(line);
-        if (!name.empty())
+        if (tooLong || name.size() > kMaxTemplateNameBytes)
+            ++skipped;
+        else if (!name.empty() && names.size() < kMaxTemplateNames)
             names.push_back(std::move(name));
+        else if (!name.empty())
+            cut = true;
+        line.clear();
+        tooLong = false;
+    };
+    while (!cut && in.read(buf, sizeof buf).gcount() > 0) {
+        const std::streamsize n = in.gcount();
+        for (std::streamsize i = 0; i < n && !cut; ++i) {
+            if (buf[i] == '\n') {
+                endLine();
+            } else if (!tooLong) {
+                line.push_back(buf[i]);
+                // Some blanks around a name are allowed; a much longer line holds no name.
+                tooLong = line.size() > 4 * kMaxTemplateNameBytes;
+            }
+        }
     }
+    if (!cut)
+        endLine();
+    if (cut || skipped > 0)
+        WriteLog(path + ": template cut to " + std::to_string(names.size()) + " names (" +
+                 std::to_string(skipped) + " overlong lines skipped" +
+                 (cut ? ", the rest of the file ignored)" : ")"));
     return names;
 }
 

@@ -5,6 +5,7 @@
 #include "cli/cli/cliout.h"
 #include "cli/cli/clisession.h"
 #include "cli/cli/commands.h"
+#include "core/secrets.h"
 #include "core/textcodec.h"
 #include "core/toolsutils.h"
 #include "model/custbills.h"
@@ -262,19 +263,24 @@ int CmdWatch(TCliSession &s, const TCliArgs &args)
 int CmdPasswd(TCliSession &s, const TCliArgs &)
 {
     TAppDM &dm = s.DM();
-    const std::string oldPassword = s.ReadSecretLine("Old password");
-    const std::string newPassword = Trim(s.ReadSecretLine("New password"));
+    // Both passwords are wiped as soon as their digests exist, whatever happens next.
+    std::string oldPassword = s.ReadSecretLine("Old password");
+    std::string newLine = s.ReadSecretLine("New password");
+    std::string newPassword = Trim(newLine);
+    const std::string newDigest = newPassword.empty() ? std::string() : PasswordDigest(newPassword);
     std::string stored = dm.Customer->password;
     std::string given = PasswordDigest(oldPassword);
+    for (std::string *x : {&oldPassword, &newLine, &newPassword})
+        WipeString(*x);
     for (std::string *x : {&stored, &given})
         for (char &c : *x)
             c = char(std::tolower(static_cast<unsigned char>(c)));
     if (stored != given)
         throw CliError{s.Text("OldPasswordWrong", "the old password is wrong"), 0};
-    if (newPassword.empty())
+    if (newDigest.empty())
         throw CliError{s.Text("NewPasswordEmpty", "the new password is empty"), 0};
     std::string err;
-    if (!dm.Trading->ChangePassword(dm.Customer->CustId, 0, PasswordDigest(newPassword), err))
+    if (!dm.Trading->ChangePassword(dm.Customer->CustId, 0, newDigest, err))
         throw CliError{GbkToUtf8(err), dm.Trading->LastCode()};
     QJsonObject o;
     o.insert("password", "changed");

@@ -4,6 +4,7 @@
 #include "app/clientconfig.h"
 #include "app/startargs.h"
 #include "app/sysresources.h"
+#include "core/secrets.h"
 #include "core/textcodec.h"
 #include "core/toolsutils.h"
 #include "model/customeritem.h"
@@ -78,12 +79,17 @@ void TCliSession::Open()
         throw CliError{Text("NoUser", "no account id: use --user ID"), 0};
     const int type = choice.UserType;
     m_line = choice.Line;
-    const std::string password = Trim(ReadSecretLine("Password"));
+    std::string line = ReadSecretLine("Password");
+    std::string password = Trim(line);
+    WipeString(line);
     if (password.empty())
         throw CliError{Text("NoPassword", "the password is empty"), 0};
 
+    // The password is needed for the login request only (the session keeps its digest).
     std::string err;
-    if (!m_dm->Login(user, password, type, m_line, m_server, err))
+    const bool in = m_dm->Login(user, password, type, m_line, m_server, err);
+    WipeString(password);
+    if (!in)
         throw CliError{GbkToUtf8(err), m_dm->LastCode()};
     // Remember the choices as the login dialog does (the proxy password goes to the keyring,
     // never into the file).

@@ -5,6 +5,7 @@
 #include "cli/cli/cliout.h"
 #include "cli/cli/clisession.h"
 #include "cli/cli/commands.h"
+#include "core/secrets.h"
 
 #include <QCoreApplication>
 
@@ -57,11 +58,10 @@ const char kUsage[] =
     "                                          H4 D1 W1 MN or minutes; the chart server comes\n"
     "                                          from the configuration unless overridden\n";
 
-const char *const kKnownOptions[] = {"dir",   "debug",   "host",  "port",    "tick-port", "user",
-                                     "type",  "line",    "count", "seconds", "stop",      "limit",
-                                     "from",  "to",      "kind",  "name",    "area",      "id",
-                                     "email", "address", "tel",   "mobile",  "help",
-                                     "chart-host", "chart-port"};
+const char *const kKnownOptions[] = {
+    "dir",  "debug",  "host", "port",       "tick-port", "user", "type", "line", "count", "seconds",
+    "stop", "limit",  "from", "to",         "kind",      "name", "area", "id",   "email", "address",
+    "tel",  "mobile", "help", "chart-host", "chart-port"};
 
 int Run(int argc, char **argv)
 {
@@ -119,6 +119,9 @@ int Run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // A password passes through this process: no core file may keep it
+    // (ORV_ALLOW_CORE_DUMPS=1 keeps core dumps for debugging).
+    orv::DisableCoreDumps();
     try {
         return Run(argc, argv);
     } catch (const CliError &e) {

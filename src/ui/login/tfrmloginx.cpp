@@ -5,6 +5,7 @@
 #include "app/softdistribution.h"
 #include "app/sysresources.h"
 #include "core/debuglog.h"
+#include "core/secrets.h"
 #include "core/textcodec.h"
 #include "ui/kit/uikit.h"
 #include "ui/login/tfrmcustregister.h"
@@ -28,6 +29,33 @@
 namespace orv {
 
 namespace {
+
+// Overwrites the characters of `text` in place, in every string that shares its buffer, then
+// empties it. Static text (a literal) has no buffer of its own and is only emptied.
+void WipeSharedText(QString &text)
+{
+    if (!text.isEmpty() && text.data_ptr().isMutable())
+        WipeMemory(text.data_ptr().data(), size_t(text.size()) * sizeof(char16_t));
+    text.clear();
+}
+
+// The password as GBK bytes, with the UTF-8 buffer on the way there wiped.
+std::string GbkSecret(const QString &text)
+{
+    QByteArray utf8 = text.toUtf8();
+    std::string gbk = Utf8ToGbk(std::string_view(utf8.constData(), size_t(utf8.size())));
+    WipeMemory(utf8.data(), size_t(utf8.size()));
+    return gbk;
+}
+
+// Wipes `text` when it is a copy of its own; a string that still shares the field's buffer
+// (nothing was trimmed) is only let go, so that the field keeps its text.
+void WipeOwnCopy(QString &text)
+{
+    if (text.isDetached())
+        WipeSharedText(text);
+    text.clear();
+}
 
 constexpr int kWidth = 525;
 constexpr int kHeight = 312;
@@ -397,8 +425,14 @@ void TfrmLoginX::DoLogin()
     // 1. Colours back.
     SetTextColour(m_lblPwd, Qt::white);
     SetTextColour(m_lblConfirm, BgrColor(kNavy));
-    // 2. A password is needed.
-    const QString password = m_edtPwd->text().trimmed();
+    // 2. A password is needed. It lives in this attempt only: every copy made here is wiped
+    // when the attempt ends, and after a login the field's own text too.
+    QString password = m_edtPwd->text().trimmed();
+    struct Wipe
+    {
+        QString &text;
+        ~Wipe() { WipeOwnCopy(text); }
+    } wipePassword{password};
     if (password.isEmpty()) {
         SetTextColour(m_lblPwd, BgrColor(kRed));
         m_edtPwd->setFocus();
@@ -445,12 +479,16 @@ void TfrmLoginX::DoLogin()
     int line = m_cmbNet->currentIndex();
     int server = 0;
     std::string err;
-    if (!m_dm.Login(user, Gbk(password), m_cmbtype->currentIndex(), line, server, err)) {
-        // 7.
+    std::string gbkPassword = GbkSecret(password);
+    const bool in = m_dm.Login(user, gbkPassword, m_cmbtype->currentIndex(), line, server, err);
+    WipeString(gbkPassword);
+    if (!in) {
+        // 7. The field keeps the password for the next attempt.
         InfoBox(this, QStr(err));
         m_edtPwd->setFocus();
         return;
     }
+    WipePasswordField();
     // 8. Remember the choices.
     cfg.SYSResourceFile = Gbk(m_cmblanguage->currentText());
     cfg.LastUserType = m_cmbtype->currentIndex();
@@ -480,6 +518,15 @@ void TfrmLoginX::DoLogin()
     }
     m_busy = false;
     accept();
+}
+
+void TfrmLoginX::WipePasswordField()
+{
+    // The field's text shares its buffer with the QString text() returns: overwrite that
+    // buffer in place, then empty the field (which also drops its edit history).
+    QString shared = m_edtPwd->text();
+    WipeSharedText(shared);
+    m_edtPwd->clear();
 }
 
 void TfrmLoginX::OpenRegistration()

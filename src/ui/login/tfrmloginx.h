@@ -84,6 +84,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // After a login: the password field's text is overwritten in place and emptied.
+    void WipePasswordField();
     void BuildMain();
     void BuildOptions();
     // The design-time captions, before the language table translates them.

@@ -229,12 +229,21 @@ private:
         flag = on;
     }
 
-    QTextCharFormat Format(const GroupState &st) const
+    // The format of the next run. Laying out a paragraph takes time that grows with the
+    // square of its format runs, so after kMaxRunsPerParagraph runs the rest of the paragraph
+    // keeps the format it has (all its text is still shown).
+    QTextCharFormat Format(const GroupState &st)
     {
+        const int key = (st.bold ? 1 : 0) | (st.italic ? 2 : 0) | (st.underline ? 4 : 0);
+        if (key != m_runKey && m_runs < TRtfReader::kMaxRunsPerParagraph) {
+            ++m_runs;
+            m_runKey = key;
+        }
+        const int k = m_runKey < 0 ? key : m_runKey;
         QTextCharFormat f;
-        f.setFontWeight(st.bold ? QFont::Bold : QFont::Normal);
-        f.setFontItalic(st.italic);
-        f.setFontUnderline(st.underline);
+        f.setFontWeight(k & 1 ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(k & 2);
+        f.setFontUnderline(k & 4);
         return f;
     }
 
@@ -260,13 +269,18 @@ private:
     void Paragraph(const GroupState &st)
     {
         Flush(st);
-        if (!st.skip)
+        if (!st.skip) {
             m_cursor.insertBlock(QTextBlockFormat(), Format(st));
+            m_runs = 0;
+            m_runKey = -1;
+        }
     }
 
     const QByteArray &m_in;
     QTextCursor m_cursor;
     QByteArray m_bytes;
+    int m_runs = 0;    // format runs in the current paragraph
+    int m_runKey = -1; // the format of the last run (bold 1, italic 2, underline 4)
 };
 
 } // namespace
@@ -275,11 +289,26 @@ bool TRtfReader::Read(const QByteArray &rtf, QTextDocument &doc, QString &error)
 {
     doc.clear();
     error.clear();
-    Parser p(rtf, doc);
-    if (p.Run(error))
-        return true;
-    doc.clear();
-    return false;
+    if (rtf.size() > kMaxBytes) {
+        error = QStringLiteral("the file is larger than %1 bytes").arg(kMaxBytes);
+        return false;
+    }
+    // One edit block: a document shown in a text box lays its text out once at the end,
+    // not again after each of thousands of format switches; no undo history either.
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    bool ok = false;
+    {
+        QTextCursor block(&doc);
+        block.beginEditBlock();
+        Parser p(rtf, doc);
+        ok = p.Run(error);
+        block.endEditBlock();
+    }
+    if (!ok)
+        doc.clear();
+    doc.setUndoRedoEnabled(undo);
+    return ok;
 }
 
 bool TRtfReader::ReadFile(const QString &path, QTextDocument &doc, QString &error)
@@ -290,7 +319,7 @@ bool TRtfReader::ReadFile(const QString &path, QTextDocument &doc, QString &erro
         error = QStringLiteral("%1 cannot be opened: %2").arg(path, f.errorString());
         return false;
     }
-    return Read(f.readAll(), doc, error);
+    return Read(f.read(kMaxBytes + 1), doc, error);
 }
 
 } // namespace orv

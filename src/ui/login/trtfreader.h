@@ -18,6 +18,7 @@
 // A file that is not RTF or is damaged (no "{\rtf" start, a '}' without its '{', groups left
 // open at the end, a \'hh escape without two hex digits, nesting deeper than 200 groups) is
 // refused with a message saying what is wrong and where; the document is then left empty.
+// Reading and showing take time linear in the file, also with a format switch every few bytes.
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,13 @@ namespace orv {
 class TRtfReader
 {
 public:
+    // An agreement is a few pages; a larger file is refused rather than shown.
+    static constexpr qsizetype kMaxBytes = 4 << 20;
+    // Format switches taken per paragraph; later ones in the same paragraph are ignored (the
+    // text stays). Laying out a paragraph costs the square of its runs: thousands of bold
+    // switches would freeze the dialog for minutes.
+    static constexpr int kMaxRunsPerParagraph = 64;
+
     // Fills `doc` (cleared first). False with `error` set for a damaged file.
     static bool Read(const QByteArray &rtf, QTextDocument &doc, QString &error);
     // Reads the file at `path`; a file that cannot be opened is an error too.

@@ -1,6 +1,7 @@
 #include "ui/workspace/tfrmexplorer.h"
 
 #include "app/appdm.h"
+#include "app/clientconfig.h"
 #include "app/softdistribution.h"
 #include "app/sysresources.h"
 #include "core/datetime.h"
@@ -581,9 +582,17 @@ void TfrmExplorer::BuildStatusStrip()
     m_btnRefresh->setAutoRaise(true);
     row->addWidget(m_btnRefresh);
     row->addStretch(1);
+    // One notice on the status line for what happened behind the trader's back: the session
+    // restored after a dropped link, a damaged language file, a proxy password that will not
+    // survive this run (no keyring). Hidden while there is nothing to say.
     lblNotice = new QLabel(strip);
     lblNotice->setObjectName(QStringLiteral("lblNotice"));
     lblNotice->setProperty("tag", 99); // its text is set from the language table when shown
+    lblNotice->setStyleSheet(QStringLiteral("color: #C00000;"));
+    lblNotice->hide();
+    if (m_dm.Config && m_dm.Config->ProxyPasswordSessionOnly())
+        ShowNotice(Res("ProxyPasswordSessionOnly",
+                       "没有可用的密钥环:代理密码只保存到本次退出,下次启动需重新输入"));
     row->addWidget(lblNotice);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(strip, 1);

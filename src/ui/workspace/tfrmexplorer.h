@@ -174,8 +174,8 @@ private:
     QDateEdit *m_histToDate = nullptr;
     QTimeEdit *m_histToTime = nullptr;
     QLabel *lblCustInfo = nullptr;
-    QToolButton *m_btnRefresh = nullptr;
     QLabel *lblNotice = nullptr;
+    QToolButton *m_btnRefresh = nullptr;
     QTimer *Timer_Idle = nullptr;
     QMenu *pmRate = nullptr;
     QMenu *pmOrderGrid = nullptr;
@@ -192,6 +192,8 @@ private:
     bool m_sideTextsFetched = false;
     bool m_summaryDirty = false;
     bool m_buttonsDirty = false;
+    bool m_revaluePending = false; // the account waits for the end of the tick batch
+    void RevalueAccount();
     double m_btnBid = 0, m_btnAsk = 0;
     int m_btnDigits = 0;
     bool m_noConfirm = false;

@@ -252,6 +252,7 @@ void TfrmExplorer::ShowNotice(const QString &text)
 {
     lblNotice->setText(text);
     lblNotice->setToolTip(text);
+    lblNotice->setVisible(!text.isEmpty());
 }
 
 void TfrmExplorer::ApplyTradePermission()
@@ -314,6 +315,7 @@ void TfrmExplorer::ScheduleViews()
 
 void TfrmExplorer::FlushViews()
 {
+    RevalueAccount(); // a batch still open is summed first
     m_viewTimer->stop();
     if (m_summaryDirty)
         UpdateSummaryLine();
@@ -334,11 +336,13 @@ void TfrmExplorer::DoTick(const TTickRecord &tick)
     m_chart->DoTick(tick);
 
     if (m_dm.Bills && m_dm.Bills->Changed && m_dm.Customer) {
-        m_dm.Customer->RecomputeIfChanged();
+        // The positions are revalued with every tick (the model observers did that); the
+        // account's sums wait until the batch of ticks that arrived together is through.
         m_orderGrid->TickArrived(tick);
-        m_accountGrid->RefreshValues();
-        m_summaryDirty = true;
-        ScheduleViews();
+        if (!m_revaluePending) {
+            m_revaluePending = true;
+            QTimer::singleShot(0, this, &TfrmExplorer::RevalueAccount);
+        }
     }
 
     const std::string active = m_chart->ActiveSymbol();
@@ -349,6 +353,19 @@ void TfrmExplorer::DoTick(const TTickRecord &tick)
         m_buttonsDirty = true;
         ScheduleViews();
     }
+}
+
+void TfrmExplorer::RevalueAccount()
+{
+    if (!m_revaluePending)
+        return;
+    m_revaluePending = false;
+    if (!m_dm.Customer)
+        return;
+    m_dm.Customer->RecomputeAfterTicks();
+    m_accountGrid->RefreshValues();
+    m_summaryDirty = true;
+    ScheduleViews();
 }
 
 void TfrmExplorer::FinishStartup()

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using namespace orv;
 using orv::testing::FeedChart;
@@ -165,7 +166,40 @@ TEST_F(ChartControl, LiveUpdateReturnsTheViewToTheNewestBar)
     Drag(InWindow(0, 100), InWindow(0, 500));
     ASSERT_LT(chart->LeftBar(), 1500 - 85);
     chart->PutValue("close", false, true, bars.back().close + 0.001);
-    EXPECT_EQ(chart->LeftBar(), 1500 - 85);
+    // With the next frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart->LeftBar() == 1500 - 85; }, 2000))
+        << chart->LeftBar();
+}
+
+// Thousands of live prices between two frames: every value is stored at once, the formulas
+// run and the chart paints once, with the last price.
+TEST_F(ChartControl, ATickStormIsDrawnOncePerFrameWithTheLastPrice)
+{
+    ApplyAll();
+    QCoreApplication::processEvents();
+    const int renders = chart->RenderCount();
+    double price = bars.back().close;
+    for (int i = 0; i < 2000; ++i) {
+        price = bars.back().close + 0.00001 * (i % 97);
+        chart->PutValue("high", false, false, std::max(bars.back().high, price));
+        chart->PutValue("low", false, false, std::min(bars.back().low, price));
+        chart->PutValue("close", false, true, price);
+    }
+    const Tbian *close = chart->Engine(0).FindSeries("close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_DOUBLE_EQ(close->At(1499), price);
+    EXPECT_EQ(chart->RenderCount(), renders);
+    EXPECT_TRUE(chart->LiveUpdatePending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->LiveUpdatePending(); }, 2000));
+    EXPECT_EQ(chart->RenderCount(), renders + 1);
+
+    const int period = std::stoi(catalogue.Find("MA")->FindParameter("P1")->Value);
+    double sum = 0;
+    for (int i = 1500 - period; i < 1500; ++i)
+        sum += close->At(i);
+    const Tbian *ma = chart->Engine(0).FindSeries("ma1");
+    ASSERT_NE(ma, nullptr);
+    EXPECT_NEAR(ma->At(1499), sum / period, 1e-9);
 }
 
 TEST_F(ChartControl, BorderDragMovesTheBorderAndRefusesThinWindows)

@@ -264,6 +264,41 @@ TEST(IndicatorCatalogue, BadFilesGiveAClearErrorAndAreNeverLost)
     EXPECT_FALSE(TIndicators().SaveToFile()); // no remembered name
 }
 
+// Huge or noisy templates: only what a template can hold is applied, in order, and the file
+// is not walked line by line into the chart.
+TEST(ChartTemplate, HugeOrNoisyFilesKeepTheFirstNamesOnly)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("chartind.dat").toStdString();
+    std::string manyNames = "MACD\r\n  BOLL \r\n\r\n";
+    for (int i = 0; i < 40000; ++i)
+        manyNames += "NAME" + std::to_string(i) + "\r\n";
+    std::string noise(10 << 20, 'x');
+    for (size_t i = 0; i < noise.size(); i += 7919)
+        noise[i] = char(0x80 + i % 100); // no line end anywhere
+    const std::string longLineBetween = "RSI\n" + std::string(5000, 'Q') + "\nKDJ\n";
+    struct Case
+    {
+        const char *what;
+        std::string text;
+        std::vector<std::string> first; // the names the list starts with
+        size_t size;
+    } cases[] = {
+        {"40,000 lines", manyNames, {"MACD", "BOLL", "NAME0"}, kMaxTemplateNames},
+        {"10 MB of noise", noise, {}, 0},
+        {"an overlong line", longLineBetween, {"RSI", "KDJ"}, 2},
+    };
+    for (const Case &c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        const std::vector<std::string> names = LoadChartTemplate(path);
+        EXPECT_EQ(names.size(), c.size) << c.what;
+        ASSERT_GE(names.size(), c.first.size()) << c.what;
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + long(c.first.size())),
+                  c.first)
+            << c.what;
+    }
+}
+
 TEST(ChartTemplate, ReadWriteAndDefault)
 {
     QTemporaryDir dir;

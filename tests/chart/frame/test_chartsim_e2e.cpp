@@ -144,6 +144,13 @@ TEST(ChartAgainstSimulator, FirstProductOpensSwitchesToH1AndItsLiveBarGrows)
         10000))
         << "ticks seen: " << ticks;
     EXPECT_GE(frame->Chart->BarCount(), bars);
-    EXPECT_EQ(frame->Chart->LeftBar() + frame->Chart->Layout().Last().visible,
-              frame->Chart->BarCount());
+    // The view follows the newest bar with the next frame.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return frame->Chart->LeftBar() + frame->Chart->Layout().Last().visible ==
+                   frame->Chart->BarCount();
+        },
+        2000))
+        << frame->Chart->LeftBar() << " + " << frame->Chart->Layout().Last().visible
+        << " != " << frame->Chart->BarCount();
 }

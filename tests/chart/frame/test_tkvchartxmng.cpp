@@ -22,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 using namespace orv;
@@ -459,4 +460,22 @@ TEST_F(ChartTabs, RetranslateRereadsTheMenuTextsOfEveryChart)
         if (a->text() == QString::fromUtf8("美国线"))
             a->trigger();
     EXPECT_EQ(active->Engine(0).Display.KStyle, TKStyple::ksAmericia);
+}
+
+// A template of 40,000 lines (a damaged or hostile file): the chart opens with the first
+// names of it applied.
+TEST_F(ChartTabs, ATemplateOfFortyThousandLinesOpensWithItsFirstIndicators)
+{
+    std::string text = "MA\r\nMACD\r\n";
+    for (int i = 0; i < 40000; ++i)
+        text += "UNKNOWN" + std::to_string(i) + "\r\n";
+    std::ofstream(dir.filePath("chartind.dat").toStdString(), std::ios::binary) << text;
+    Open("EURUSD", 30);
+    TfrmStockChart *frame = WaitLoaded(panel->ActiveFrame());
+    const std::vector<std::string> applied = frame->Chart->AppliedIndicators();
+    ASSERT_GE(applied.size(), 2u);
+    EXPECT_EQ(applied[0], "MA");
+    EXPECT_EQ(applied[1], "MACD");
+    EXPECT_LE(applied.size(), kMaxTemplateNames);
+    EXPECT_EQ(frame->Chart->TechWindows(), 2);
 }

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -97,6 +98,7 @@ TEST_F(LoginTest, WrongPasswordShowsTheServerTextAndStaysOpen)
     EXPECT_NE(dlg->result(), QDialog::Accepted);
     EXPECT_TRUE(dlg->LoginButton()->isEnabled());
     EXPECT_EQ(dlg->focusWidget(), dlg->PasswordEdit());
+    EXPECT_EQ(dlg->PasswordEdit()->text(), "nope"); // kept for the next attempt
     EXPECT_TRUE(dlg->Progress()->isHidden());
     // The password label is white again on the next attempt once a password is typed.
     EXPECT_EQ(TextColour(dlg->PasswordLabel()), QColor(Qt::white));
@@ -110,10 +112,14 @@ TEST_F(LoginTest, SuccessLoadsTheAccountInNineStepsAndRemembersTheChoices)
     QTest::keyClicks(dlg->UserBox()->lineEdit(), "demo1");
     EXPECT_EQ(dlg->UserBox()->currentText(), "DEMO1");
     dlg->PasswordEdit()->setText("demo123");
+    // Shares the field's buffer: the password's characters are overwritten there after login.
+    const QString held = dlg->PasswordEdit()->text();
     BoxWatcher boxes;
     dlg->DoLogin();
     EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join("; ").toStdString();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg->PasswordEdit()->text().isEmpty());
+    EXPECT_EQ(held, QString(7, QChar(0)));
     EXPECT_EQ(dm->Customer->CustId, "DEMO1");
     EXPECT_GT(dm->Products->Count(), 0);
     EXPECT_EQ(dlg->ProgressTrail(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -415,6 +421,13 @@ TEST_F(LoginTest, OrvantaLogsInWithThePasswordFromStandardInput)
     EXPECT_EQ(lastuser, "DEMO1");
     EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(sim.Control("sessions DEMO1").contains("1"));
+    // The running terminal writes no core file.
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(p.processId()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(limits.readAll());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("Max core file size\\s+0\\s+0")).match(text).hasMatch())
+        << text.toStdString();
     p.kill();
     p.waitForFinished(5000);
 }

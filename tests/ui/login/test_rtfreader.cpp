@@ -1,7 +1,9 @@
 #include "ui/login/trtfreader.h"
 
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextFragment>
 #include <gtest/gtest.h>
 
@@ -118,4 +120,49 @@ TEST(RtfReader, SurvivesEveryTruncationOfAValidFile)
     QString error;
     EXPECT_TRUE(TRtfReader::Read(rtf, doc, error)) << error.toStdString();
     EXPECT_EQ(Marked(doc), "[b]入[/b][i]x中[/i]|end");
+}
+
+// Tens of thousands of bold switches in a document shown in a text box (as the agreement
+// dialog shows it): all the text arrives, the first runs with their formats, and the
+// paragraph holds no more runs than the reader takes (laying out more would take minutes).
+TEST(RtfReader, ManyFormatSwitchesInAShownDocumentKeepTheText)
+{
+    QByteArray rtf = "{\\rtf1 ";
+    QString expected;
+    for (int i = 0; i < 25000; ++i) {
+        rtf += "\\b x\\b0 y";
+        expected += "xy";
+    }
+    rtf += "\\par\\b bold again}";
+    QTextEdit box;
+    box.resize(400, 300);
+    box.show();
+    QString error;
+    ASSERT_TRUE(TRtfReader::Read(rtf, *box.document(), error)) << error.toStdString();
+    QCoreApplication::processEvents(); // the box lays the text out
+    EXPECT_EQ(box.document()->toPlainText(), expected + "\nbold again");
+    const QTextBlock block = box.document()->begin();
+    QString runs;
+    int count = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it, ++count)
+        if (count < 6)
+            runs += (it.fragment().charFormat().fontWeight() >= QFont::Bold ? "B" : "n") +
+                    it.fragment().text();
+    EXPECT_EQ(runs, "BxnyBxnyBxny");
+    EXPECT_LE(count, TRtfReader::kMaxRunsPerParagraph);
+    // A new paragraph takes formats again.
+    EXPECT_EQ(Marked(*box.document()).section('|', 1), "[b]bold again[/b]");
+    EXPECT_TRUE(box.document()->isUndoRedoEnabled());
+}
+
+TEST(RtfReader, RefusesAFileAboveTheSizeLimit)
+{
+    QByteArray rtf = "{\\rtf1 ";
+    rtf += QByteArray(TRtfReader::kMaxBytes, 'a');
+    rtf += "}";
+    QTextDocument doc;
+    QString error;
+    EXPECT_FALSE(TRtfReader::Read(rtf, doc, error));
+    EXPECT_TRUE(error.contains("larger")) << error.toStdString();
+    EXPECT_TRUE(doc.isEmpty());
 }

@@ -1,4 +1,6 @@
 #include "app/sysresources.h"
+#include "app/clientconfig.h"
+#include "app/secretstore.h"
 #include "explorerfixture.h"
 
 #include "model/custbills.h"
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cmath>
 
 namespace orv {
 namespace {
@@ -313,6 +316,42 @@ TEST_F(ExplorerTest, PositionTicksRecomputeAccountAndSummaryLine)
     w->FlushViews();
     EXPECT_TRUE(w->CustInfoLabel()->text().startsWith(QStringLiteral("<font color=\"#FF0000\">")))
         << data.dm->Customer->RiskRatio();
+}
+
+// A burst of ticks handled in one go: the account is summed after the burst, with the
+// last price, without anyone flushing the views.
+TEST_F(ExplorerTest, ATickBurstLeavesTheAccountAtTheLastPrice)
+{
+    AddPosition("B1", "EURUSD", 1, 1.08520);
+    data.dm->Customer->Recompute(false);
+    auto w = Make();
+    w->show();
+    w->FinishStartup();
+    for (int i = 0; i < 1000; ++i)
+        data.Tick("EURUSD", 1.08000 + 0.00001 * (i % 50), 1.08020 + 0.00001 * (i % 50));
+    data.Tick("EURUSD", 1.09520, 1.09540); // +100 pips on 1 lot
+    EXPECT_TRUE(WaitFor([&] { return std::abs(data.dm->Customer->MTMpl - 1000) < 1e-6; }))
+        << data.dm->Customer->MTMpl;
+    EXPECT_TRUE(WaitFor([&] {
+        return w->CustInfoLabel()->text().contains(QStringLiteral("浮动盈亏 <B>1,000.00</B>"));
+    })) << w->CustInfoLabel()->text().toStdString();
+}
+
+// A proxy password that no keyring keeps is lost at the next start: the status line says so.
+TEST_F(ExplorerTest, AProxyPasswordKeptForThisRunOnlyIsSaidInTheStatusLine)
+{
+    TClientConfig &cfg = *data.dm->Config;
+    ASSERT_FALSE(cfg.Secrets().Persistent()); // the tests' store lives in memory
+    auto quiet = Make();
+    EXPECT_TRUE(quiet->NoticeLabel()->isHidden());
+    quiet.reset();
+    cfg.ProxyPassword = "pr0xy";
+    ASSERT_TRUE(cfg.Save());
+    auto w = Make();
+    w->show();
+    EXPECT_TRUE(w->NoticeLabel()->isVisible());
+    EXPECT_TRUE(w->NoticeLabel()->text().contains(QStringLiteral("代理密码")))
+        << w->NoticeLabel()->text().toStdString();
 }
 
 TEST_F(ExplorerTest, ChartBarHintAndChartActionRules)
