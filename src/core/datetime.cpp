@@ -7,8 +7,6 @@
 
 namespace orv {
 
-namespace {
-
 // Days from 1970-01-01 to the given civil date (proleptic Gregorian calendar).
 int64_t DaysFromCivil(int64_t y, int m, int d)
 {
@@ -32,6 +30,8 @@ void CivilFromDays(int64_t z, int &year, int &month, int &day)
     month = int(mp < 10 ? mp + 3 : mp - 9);
     year = int(yoe + era * 400 + (month <= 2));
 }
+
+namespace {
 
 // Serial day numbers of 0001-01-01 and 9999-12-31.
 constexpr double kMinDate = -693593.0;

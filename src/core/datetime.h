@@ -26,6 +26,10 @@ struct DateTimeParts
     int msec = 0;
 };
 
+// Days from 1970-01-01 to a civil date of the proleptic Gregorian calendar, and back.
+int64_t DaysFromCivil(int64_t year, int month, int day);
+void CivilFromDays(int64_t days, int &year, int &month, int &day);
+
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 
