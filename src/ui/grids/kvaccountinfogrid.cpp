@@ -22,13 +22,14 @@ std::vector<TKvColModel::TColumn> accountColumns()
 {
     const Qt::Alignment l = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment r = Qt::AlignRight | Qt::AlignVCenter;
-    return {
-        {.DefTitle = QStringLiteral("基本信息资料"), .Width = 105, .Align = l, .HeaderAlign = l},
-        {.DefTitle = {},
-         .Width = 110,
-         .Align = r,
-         .HeaderAlign = r,
-         .Sample = QString::fromUtf8(kSampleBalance)}};
+    std::vector<TKvColModel::TColumn> columns(2);
+    columns[0].DefTitle = QStringLiteral("基本信息资料");
+    columns[0].Width = 105;
+    columns[0].Align = columns[0].HeaderAlign = l;
+    columns[1].Width = 110;
+    columns[1].Align = columns[1].HeaderAlign = r;
+    columns[1].Sample = QString::fromUtf8(kSampleBalance);
+    return columns;
 }
 
 // The title row: its first cell spans both columns.
