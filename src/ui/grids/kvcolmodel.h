@@ -58,7 +58,7 @@ public:
         int MinWidth = 0;
         // The widest text the column is expected to hold: the column is that wide before the
         // first row arrives, so rows coming and going do not move the columns under the mouse.
-        QString Sample;
+        QString Sample = {};
         int SampleExtra = 0; // room for a picture drawn before the sample text
     };
 
