@@ -8,6 +8,7 @@
 
 #include "app/appdm.h"
 #include "app/clientconfig.h"
+#include "benchaccount.h"
 #include "e2e/e2eharness.h"
 #include "model/custbills.h"
 #include "model/customeritem.h"
@@ -29,25 +30,11 @@
 namespace orv {
 namespace {
 
-class NullFeed : public ITickFeedClient
-{
-public:
-    void SetActive(bool on) override { m_on = on; }
-    bool Connected() const override { return m_on; }
-    void ApplySettings(const TTickFeedSettings &) override {}
-    void SetFrameHandler(FrameHandler) override {}
-
-private:
-    bool m_on = false;
-};
+using bench::FillAccount;
+using bench::SymbolOf;
 
 constexpr int kProducts = 20;
 constexpr int kPositions = 500;
-
-std::string SymbolOf(int i)
-{
-    return "SYM" + std::to_string(i);
-}
 
 void BM_Explorer_TickHandler(benchmark::State &state)
 {
@@ -55,40 +42,9 @@ void BM_Explorer_TickHandler(benchmark::State &state)
     TAppDM::Options o;
     o.AppDir = dir.path().toStdString();
     o.DebugSwitch = true;
-    o.FeedClient = std::make_unique<NullFeed>();
+    o.FeedClient = std::make_unique<bench::NullFeed>();
     TAppDM dm(std::move(o));
-    dm.Customer->CustId = "BENCH";
-    dm.Customer->bCanTrade = 1;
-    dm.Customer->Balance = 1e6;
-    for (int i = 0; i < kProducts; ++i) {
-        TProductItem *p = dm.Products->AddNew();
-        p->Symbol = p->sName = p->DSymbol = SymbolOf(i);
-        p->Digit = 5;
-        p->dUnit = 0.0001;
-        p->State = 1;
-        p->itype = 1;
-        p->DAmount = 100000;
-        p->FMrgRate = 100;
-        p->Bid = 1.1;
-        p->Ask = 1.1002;
-        dm.TickContainer->AddSymbol(p->Symbol, p->Symbol, p->dUnit, 2);
-    }
-    for (int i = 0; i < kPositions; ++i) {
-        TCustBillItem *b = dm.Bills->AddNew();
-        b->BillId = std::to_string(10000000 + i);
-        b->CustId = "BENCH";
-        b->Symbol = SymbolOf(i % kProducts);
-        b->itype = i % 2;
-        b->Amount = 100000;
-        b->Qty = 1;
-        b->OpenPrice = 1.1;
-        b->dUnit = 0.0001;
-        b->usedMrg = 1000;
-        b->State = 1;
-        b->stype = "MO";
-    }
-    dm.Bills->Modified();
-    dm.Customer->Recompute(false);
+    FillAccount(dm, kProducts, kPositions, kProducts, 1.1);
 
     TfrmExplorer w(dm, {});
     w.resize(1366, 768);
@@ -209,14 +165,7 @@ BENCHMARK(BM_Explorer_LoginToShown)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("ORV_BIN_DIR"))
         qputenv("ORV_BIN_DIR", ORV_BIN_DEFAULT);
-    QApplication app(argc, argv);
-    orv::ApplyAppStyle(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::RunOffscreenBenchmarks(argc, argv, true);
 }

@@ -4,6 +4,7 @@
 //  - Readers_AgreementRtf: the agreement with N bold switches, read into the text box of the
 //    agreement dialog.
 #include "app/clientconfig.h"
+#include "benchaccount.h"
 #include "ui/login/trtfreader.h"
 
 #include <QApplication>
@@ -72,11 +73,5 @@ BENCHMARK(Readers_AgreementRtf)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::RunOffscreenBenchmarks(argc, argv, false);
 }

@@ -8,6 +8,7 @@
 
 #include "app/appdm.h"
 #include "app/clientconfig.h"
+#include "benchaccount.h"
 #include "chart/control/chartfixture.h"
 #include "chart/frame/chartpanelfactory.h"
 #include "chart/frame/fakechartserver.h"
@@ -38,19 +39,10 @@
 namespace orv {
 namespace {
 
+using bench::FillAccount;
+using bench::SymbolOf;
+
 using Clock = std::chrono::steady_clock;
-
-class NullFeed : public ITickFeedClient
-{
-public:
-    void SetActive(bool on) override { m_on = on; }
-    bool Connected() const override { return m_on; }
-    void ApplySettings(const TTickFeedSettings &) override {}
-    void SetFrameHandler(FrameHandler) override {}
-
-private:
-    bool m_on = false;
-};
 
 const QEvent::Type kProbe = QEvent::Type(QEvent::User + 77);
 
@@ -82,47 +74,6 @@ constexpr int kPositions = 200;
 constexpr int kBatchMax = 512; // about what one read of a busy quote socket hands over
 const int kPeriods[] = {30, 1, 5, 60};
 
-std::string SymbolOf(int i)
-{
-    return "SYM" + std::to_string(i);
-}
-
-void FillAccount(TAppDM &dm)
-{
-    dm.Customer->CustId = "BENCH";
-    dm.Customer->bCanTrade = 1;
-    dm.Customer->Balance = 1e6;
-    for (int i = 0; i < kProducts; ++i) {
-        TProductItem *p = dm.Products->AddNew();
-        p->Symbol = p->sName = p->DSymbol = SymbolOf(i);
-        p->Digit = 5;
-        p->dUnit = 0.0001;
-        p->State = 1;
-        p->itype = 1;
-        p->DAmount = 100000;
-        p->FMrgRate = 100;
-        p->Bid = 1.3;
-        p->Ask = 1.3002;
-        dm.TickContainer->AddSymbol(p->Symbol, p->Symbol, p->dUnit, 2);
-    }
-    for (int i = 0; i < kPositions; ++i) {
-        TCustBillItem *b = dm.Bills->AddNew();
-        b->BillId = std::to_string(10000000 + i);
-        b->CustId = "BENCH";
-        b->Symbol = SymbolOf(i % 4); // many on the storm's symbol
-        b->itype = i % 2;
-        b->Amount = 100000;
-        b->Qty = 1;
-        b->OpenPrice = 1.3;
-        b->dUnit = 0.0001;
-        b->usedMrg = 1000;
-        b->State = 1;
-        b->stype = "MO";
-    }
-    dm.Bills->Modified();
-    dm.Customer->Recompute(false);
-}
-
 double Percentile(std::vector<double> v, double p)
 {
     if (v.empty())
@@ -151,11 +102,11 @@ void BM_Explorer_TickStormInputLag(benchmark::State &state)
     TAppDM::Options o;
     o.AppDir = dir.path().toStdString();
     o.DebugSwitch = true;
-    o.FeedClient = std::make_unique<NullFeed>();
+    o.FeedClient = std::make_unique<bench::NullFeed>();
     TAppDM dm(std::move(o));
     dm.Config->TickCenter_Host = "127.0.0.1";
     dm.Config->TickCenter_Port = server.Port();
-    FillAccount(dm);
+    FillAccount(dm, kProducts, kPositions, 4, 1.3); // many positions on the storm's symbol
 
     TfrmExplorer w(dm, &CreateChartPanel);
     w.resize(1366, 768);
@@ -236,12 +187,5 @@ BENCHMARK(BM_Explorer_TickStormInputLag)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    orv::ApplyAppStyle(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::RunOffscreenBenchmarks(argc, argv, true);
 }
