@@ -219,15 +219,21 @@ void TKvColGrid::ApplyGeometry()
     viewport()->update();
 }
 
-int TKvColGrid::CellWidthNeeded(const QModelIndex &index) const
+TKvColGrid::TCellMetrics TKvColGrid::CellMetrics() const
+{
+    QFont bold = m_style.CellFont;
+    bold.setBold(true);
+    return {QFontMetrics(m_style.CellFont), QFontMetrics(bold)};
+}
+
+int TKvColGrid::CellWidthNeeded(const QModelIndex &index, const TCellMetrics &metrics) const
 {
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
         return 0;
-    QFont font = m_style.CellFont;
-    font.setBold(index.data(TKvColModel::BoldRole).toBool());
+    const QFontMetrics &fm =
+        index.data(TKvColModel::BoldRole).toBool() ? metrics.bold : metrics.plain;
     // The delegate keeps 3 pixels either side; one more digit of room besides.
-    const QFontMetrics fm(font);
     int need = fm.horizontalAdvance(text) + fm.horizontalAdvance(QLatin1Char('8')) + 8;
     const auto pic = TKvPicture(index.data(TKvColModel::PictureRole).toInt());
     if (pic == TKvPicture::ArrowUp || pic == TKvPicture::ArrowDown)
@@ -239,7 +245,9 @@ void TKvColGrid::FitColumnsToContents()
 {
     // The screens' widths were made for narrow bitmap fonts; the faces on this machine may be
     // wider, and a cut-off price or amount is worse than a wider column.
-    const QFontMetrics plain(m_style.CellFont), title(m_style.TitleFont);
+    const TCellMetrics metrics = CellMetrics();
+    const QFontMetrics &plain = metrics.plain;
+    const QFontMetrics title(m_style.TitleFont);
     const int slack = plain.horizontalAdvance(QLatin1Char('8')) + 8;
     // The first hundred rows tell the widths well enough; a rebuild stays cheap with many rows.
     const int rows = std::min(m_model->DataRowCount(), 100);
@@ -252,7 +260,7 @@ void TKvColGrid::FitColumnsToContents()
         if (!c.Sample.isEmpty())
             w = std::max(w, plain.horizontalAdvance(c.Sample) + slack + c.SampleExtra);
         for (int row = 0; row < rows; ++row)
-            w = std::max(w, CellWidthNeeded(m_model->index(row, col)));
+            w = std::max(w, CellWidthNeeded(m_model->index(row, col), metrics));
         if (w != columnWidth(col))
             setColumnWidth(col, w);
     }
@@ -263,10 +271,11 @@ void TKvColGrid::GrowForChangedCells(const QModelIndex &topLeft, const QModelInd
     if (!topLeft.isValid() || !bottomRight.isValid())
         return;
     const int lastRow = std::min(bottomRight.row(), topLeft.row() + 99);
+    const TCellMetrics metrics = CellMetrics();
     for (int col = topLeft.column(); col <= bottomRight.column() && col < DataColCount(); ++col) {
         int need = 0;
         for (int row = topLeft.row(); row <= lastRow; ++row)
-            need = std::max(need, CellWidthNeeded(m_model->index(row, col)));
+            need = std::max(need, CellWidthNeeded(m_model->index(row, col), metrics));
         if (need > columnWidth(col))
             setColumnWidth(col, need);
     }

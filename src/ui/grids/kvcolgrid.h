@@ -2,6 +2,7 @@
 
 #include "ui/grids/kvcoldelegate.h"
 
+#include <QFontMetrics>
 #include <QMetaMethod>
 #include <QTableView>
 
@@ -82,7 +83,13 @@ protected:
     // rebuilds; changed cells (ticks) widen their column by themselves.
     virtual void FitColumnsToContents();
     // The width a cell's text needs (picture included), 0 for an empty cell.
-    int CellWidthNeeded(const QModelIndex &index) const;
+    // The cell fonts' metrics, made once for a pass over many cells.
+    struct TCellMetrics
+    {
+        QFontMetrics plain, bold;
+    };
+    TCellMetrics CellMetrics() const;
+    int CellWidthNeeded(const QModelIndex &index, const TCellMetrics &metrics) const;
     // Makes data row `dataRow` current without raising DoDataRowSelected.
     void SelectDataRowQuietly(int dataRow);
     // Whether a Qt signal of this grid has a receiver (the "handler assigned" test).
