@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSetup =
-    fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "setup";
+    fs::path(ORV_SOURCE_ROOT) / "scripts" / "setup";
 
 class SetupScript : public ::testing::Test
 {

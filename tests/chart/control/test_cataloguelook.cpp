@@ -22,10 +22,7 @@ namespace {
 
 std::string CatalogueFile()
 {
-    std::string here = __FILE__; // tests/chart/control/test_cataloguelook.cpp
-    for (int up = 0; up < 4; ++up)
-        here = here.substr(0, here.find_last_of('/'));
-    return here + "/data/Chart.ind";
+    return std::string(ORV_SOURCE_ROOT) + "/data/Chart.ind";
 }
 
 struct Line

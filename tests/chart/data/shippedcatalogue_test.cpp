@@ -26,10 +26,7 @@ using Outputs = std::map<std::string, Series>;
 
 std::string CatalogueFile()
 {
-    std::string here = __FILE__; // tests/chart/data/shippedcatalogue_test.cpp
-    for (int up = 0; up < 4; ++up)
-        here = here.substr(0, here.find_last_of('/'));
-    return here + "/data/Chart.ind";
+    return std::string(ORV_SOURCE_ROOT) + "/data/Chart.ind";
 }
 
 struct Bars

@@ -84,7 +84,7 @@ TEST(ChartAgainstSimulator, FirstProductOpensSwitchesToH1AndItsLiveBarGrows)
     if (qEnvironmentVariableIsEmpty("ORV_BIN_DIR") || !QFileInfo(binary).isExecutable())
         GTEST_SKIP() << "orvanta-sim is not built in ORV_BIN_DIR";
     const QString seed =
-        QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath("../../../data/sim/demo.json");
+        QDir(QString::fromUtf8(ORV_SOURCE_ROOT)).filePath("data/sim/demo.json");
     ASSERT_TRUE(QFileInfo::exists(seed)) << seed.toStdString();
     Sim sim;
     ASSERT_TRUE(sim.Start(binary, seed));

@@ -9,12 +9,7 @@ namespace orv::wstest {
 
 QString SourceFile(const char *relative)
 {
-    // This file is tests/ui/workspace/simharness.cpp: three folders below the source root.
-    QDir root = QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir();
-    root.cdUp();
-    root.cdUp();
-    root.cdUp();
-    return root.filePath(QString::fromUtf8(relative));
+    return QDir(QString::fromUtf8(ORV_SOURCE_ROOT)).filePath(QString::fromUtf8(relative));
 }
 
 } // namespace orv::wstest
