@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMetaMethod>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -70,6 +71,7 @@ TGP::TGP(QWidget *parent) : QWidget(parent)
         w.engine->OnShowMessage = [](const std::string &text) { WriteLog(text); };
     }
     m_boardFont = UiFont(QStringLiteral("Tahoma"), 9);
+    Relayout();
     BuildMenu();
     m_hint = new THintWin(this);
     m_hint->OnClose = [this] { SetShowCursor(false); };
@@ -176,8 +178,8 @@ void TGP::SetShowCursor(bool on)
             m_hint->hide();
     }
     Render();
-    if (changed && OnCrossHairChanged)
-        OnCrossHairChanged(this, on);
+    if (changed)
+        emit OnCrossHairChanged(this, on);
 }
 
 void TGP::SetShowHighLow(bool on)
@@ -195,12 +197,14 @@ void TGP::SetShowCurWindow(bool on)
 void TGP::SetShowBoard(bool on)
 {
     m_showBoard = on;
+    Relayout();
     Render();
 }
 
 void TGP::SetBoradWidth(int width)
 {
     m_boardWidth = width;
+    Relayout();
     Render();
 }
 
@@ -209,6 +213,7 @@ void TGP::SetShowTab(bool on)
     if (m_showTab == on)
         return;
     m_showTab = on;
+    Relayout();
     if (m_layout.HasLayout())
         m_layout.Resize(UsableHeight());
     Render();
@@ -217,6 +222,7 @@ void TGP::SetShowTab(bool on)
 void TGP::SetShowFs(bool on)
 {
     m_showFs = on;
+    Relayout();
     Render();
 }
 
@@ -434,14 +440,23 @@ bool TGP::SaveTemplate()
 
 // --- layout and painting ------------------------------------------------------------------
 
-int TGP::UsableHeight() const
+void TGP::Relayout()
 {
-    return std::max(1, height() - (m_showTab ? kTabHeight : 0));
-}
-
-int TGP::ChartWidth() const
-{
-    return width() - (m_showBoard ? m_boardWidth : 0);
+    TGPLayout::Input in;
+    in.size = size();
+    in.showTab = m_showTab;
+    in.showBoard = m_showBoard;
+    in.showFs = m_showFs;
+    in.boardWidth = m_boardWidth;
+    in.tabFont = font();
+    in.boardFont = m_boardFont;
+    for (const std::string &name : DefaultIndicators())
+        in.tabNames << QStr(name);
+    for (const char *label : {"卖出:", "买入:", "最高:", "最低:", "时间:"})
+        in.tickLabels << ChartText(label);
+    for (const char *label : {"开盘:", "最高:", "最低:", "收盘:", "日期:", "时间:"})
+        in.barLabels << ChartText(label);
+    m_geo.Compute(in);
 }
 
 QRect TGP::WindowRect(int window) const
@@ -488,6 +503,8 @@ void TGP::Render()
     const int h = height();
     if (!isVisible() || w <= 0 || h <= 0)
         return;
+    if (m_geo.Inputs().size != size())
+        Relayout();
     const int d = ChartWidth();
     if (m_cursorY != -2 && m_cursorX >= 0 && (m_cursorX < 0 || m_cursorX > d - kScaleWidth))
         m_cursorX = m_cursorY = -1;
@@ -566,7 +583,7 @@ void TGP::Render()
 
 void TGP::RaiseShowKLine()
 {
-    if (!OnShowKLineEvent)
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TGP::OnShowKLineEvent)))
         return;
     TGS &main = *m_windows[0].engine;
     const int bar = main.Result.CursorBar;
@@ -581,7 +598,8 @@ void TGP::RaiseShowKLine()
     const QDate qd(date / 10000, date / 100 % 100, date % 100);
     double dateTime = qd.isValid() ? double(QDate(1899, 12, 30).daysTo(qd)) : 0.0;
     dateTime += (hhmm / 100 * 60 + hhmm % 100) / 1440.0;
-    OnShowKLineEvent(this, dateTime, value("open"), value("high"), value("low"), value("close"));
+    emit OnShowKLineEvent(this, dateTime, value("open"), value("high"), value("low"),
+                          value("close"));
 }
 
 void TGP::paintEvent(QPaintEvent *event)
@@ -603,6 +621,7 @@ void TGP::showEvent(QShowEvent *event)
 void TGP::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    Relayout();
     if (m_layout.HasLayout())
         m_layout.Resize(UsableHeight());
     Render();

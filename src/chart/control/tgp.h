@@ -11,6 +11,7 @@
 // cursor, the header and the drawn objects over it.
 
 #include "chart/control/tchartlayout.h"
+#include "chart/control/tgplayout.h"
 #include "formula/tgs.h"
 #include "model/tickrecord.h"
 
@@ -24,7 +25,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,37 +39,12 @@ class TIndicators;
 class TPaneRenderer;
 class THintWin;
 
-// Region under the mouse, as the hit test finds it.
-enum class TWeiStyle {
-    wsNone,
-    wsFS,
-    wsVol,
-    wsGS1,
-    wsGS2,
-    wsGS3,
-    wsGS4,
-    wsGS5,
-    wsGS6,
-    wsGS7,
-    wsGS8,
-    wsGS9,
-    wsGS10,
-    wsFSize,
-    wsKSize,
-    wsInfo,
-    wsFenJia,
-    wsBTab,
-    wsBSize,
-    wsTab,
-    wsKx
-};
-
 class TGP : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kTabHeight = 18;
-    static constexpr int kScaleWidth = 55;
+    static constexpr int kTabHeight = TGPLayout::kTabHeight;
+    static constexpr int kScaleWidth = TGPLayout::kScaleWidth;
     static constexpr int kMaxWindows = TChartLayout::kMaxWindows;
 
     explicit TGP(QWidget *parent = nullptr);
@@ -192,23 +167,30 @@ public:
     QPoint CursorPos() const { return {m_cursorX, m_cursorY}; }
     QMenu *PopupMenu() const { return m_menu; }
     THintWin *HintWindow() const { return m_hint; }
-    QRect BoardRect() const { return m_boardRect; }
-    QRect SellBox() const { return m_sellBox; }
-    QRect BuyBox() const { return m_buyBox; }
-
-    // --- events ---
-    std::function<void(TGP *, double dateTime, double o, double h, double l, double c)>
-        OnShowKLineEvent;
-    std::function<void(TGP *, const std::string &symbol, int side)> OnTradeEvent;
-    std::function<void(TGP *, int date, double prevClose)> OnGPDate;
-    std::function<void(TGP *, TWeiStyle)> ONGPDBClick;
-    std::function<void(TGP *)> ONMouseWheelUp;
-    std::function<void(TGP *)> ONMouseWheelDown;
-    // The crosshair was switched on or off (menu, double click, keys, hint window).
-    std::function<void(TGP *, bool on)> OnCrossHairChanged;
+    // Where the tab bar, the info board and its boxes are; painting and clicks both read it.
+    const TGPLayout &Geometry() const { return m_geo; }
+    QRect BoardRect() const { return m_geo.Board(); }
+    QRect SellBox() const { return m_geo.SellBox(); }
+    QRect BuyBox() const { return m_geo.BuyBox(); }
+    // The last mouse position over the control, (-1, -1) once the mouse has left it.
+    QPoint HoverPos() const { return m_hover; }
 
     // The default indicator list of the tab bar and of "常用指标" ("指标" first).
     static const std::vector<std::string> &DefaultIndicators();
+
+signals:
+    // The bar under the cursor, after every paint that found one (date as a day count since
+    // 1899-12-30 plus the fraction of the day).
+    void OnShowKLineEvent(orv::TGP *sender, double dateTime, double o, double h, double l,
+                          double c);
+    // A click in the info board's sell box (side 1) or buy box (side 0).
+    void OnTradeEvent(orv::TGP *sender, const std::string &symbol, int side);
+    void OnGPDate(orv::TGP *sender, int date, double prevClose);
+    void ONGPDBClick(orv::TGP *sender, orv::TWeiStyle region);
+    void ONMouseWheelUp(orv::TGP *sender);
+    void ONMouseWheelDown(orv::TGP *sender);
+    // The crosshair was switched on or off (menu, double click, keys, hint window).
+    void OnCrossHairChanged(orv::TGP *sender, bool on);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -222,6 +204,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Window
@@ -240,14 +224,19 @@ private:
         QPoint current;
     };
 
-    int UsableHeight() const;
-    int ChartWidth() const;
+    int UsableHeight() const { return m_geo.UsableHeight(); }
+    int ChartWidth() const { return m_geo.ChartWidth(); }
+    // Recomputes the geometry of the tab bar and the info board from the current size, fonts,
+    // texts and settings.
+    void Relayout();
     void ApplyDisplay(int window);
     void ApplyDisplayAll();
     void RecalcAll();
     void ExecuteWindow(int window);
     void InvalidatePanes();
-    void HitTest(int x, int y);
+    void HitTest(QPoint pos);
+    // Whether moving the mouse from `before` to `now` enters or leaves a board box.
+    bool HoverBoxChanged(QPoint before, QPoint now) const;
     void SetCurrentWindow(int window);
     void StepKeyboardCursor(bool back);
     void FinishDrawing(const QPoint &release);
@@ -303,9 +292,8 @@ private:
     int m_renders = 0;
     QTimer m_liveTimer; // one recomputation and repaint per display frame under live ticks
     bool m_livePending = false;
-    QRect m_boardRect;
-    QRect m_sellBox;
-    QRect m_buyBox;
+    TGPLayout m_geo;
+    QPoint m_hover{-1, -1};
     QFont m_boardFont;
 
     QMenu *m_menu = nullptr;

@@ -44,68 +44,16 @@ void TGP::ZoomOut()
     Render();
 }
 
-void TGP::HitTest(int x, int y)
+void TGP::HitTest(QPoint pos)
 {
-    m_wei = TWeiStyle::wsNone;
-    m_active = -1;
-    int w = width();
-    const int h = height();
-    if (m_showBoard) {
-        if (x >= w - m_boardWidth) {
-            m_wei = TWeiStyle::wsInfo;
-            m_cursorX = m_cursorY = -1;
-            if (x < w - m_boardWidth + 2)
-                m_wei = TWeiStyle::wsBSize;
-            else if (y >= h - kTabHeight)
-                m_wei = TWeiStyle::wsBTab;
-            else if (y >= m_boardRect.top() + 210)
-                m_wei = TWeiStyle::wsFenJia;
-            return;
-        }
-        w = w - m_boardWidth - 2;
-    }
-    const int right = w - kScaleWidth;
-    if (m_showFs) {
-        const int usable = UsableHeight();
-        const int priceH = m_layout.TechWindows() >= 2 ? usable * 2 / 3 : usable;
-        if (m_layout.TechWindows() >= 2 && std::abs(y - priceH) <= 1)
-            m_wei = TWeiStyle::wsFSize;
-        else if (y < priceH && x <= right)
-            m_wei = TWeiStyle::wsFS;
-        else if (y < usable && x <= right)
-            m_wei = TWeiStyle::wsVol;
-        return;
-    }
-    // The tab strip exists only while the tab bar is shown; otherwise the bottom rows are the
-    // last window's time axis and belong to it.
-    if (m_showTab && y >= h - kTabHeight) {
-        m_wei = TWeiStyle::wsTab;
-        if (m_layout.TechWindows() == 1)
-            m_active = 0;
-        return;
-    }
-    if (m_layout.TechWindows() == 1) {
-        m_wei = TWeiStyle::wsGS1;
-        m_active = 0;
-        return;
-    }
-    for (int i = 0; i < m_layout.TechWindows(); ++i) {
-        const int top = m_layout.Top(i);
-        const int bottom = top + m_layout.Height(i) - 1;
-        if (y >= top + 1 && y <= bottom - 1 && x >= 0 && x <= right) {
-            m_wei = static_cast<TWeiStyle>(static_cast<int>(TWeiStyle::wsGS1) + i);
-            m_active = i;
-            return;
-        }
-    }
-    for (int i = 1; i < m_layout.TechWindows(); ++i) {
-        const int top = m_layout.Top(i);
-        if (y >= top - 1 && y <= top + 1 && x >= 0 && x <= right) {
-            m_wei = TWeiStyle::wsKSize;
-            m_downBorder = i;
-            return;
-        }
-    }
+    const TGPLayout::Hit hit = m_geo.HitTest(pos, m_layout);
+    m_wei = hit.wei;
+    m_active = hit.active;
+    if (hit.border >= 0)
+        m_downBorder = hit.border;
+    // Over the info board the crosshair has no bar to follow.
+    if (m_showBoard && pos.x() >= m_geo.Board().left())
+        m_cursorX = m_cursorY = -1;
 }
 
 void TGP::SetCurrentWindow(int window)
@@ -122,7 +70,7 @@ void TGP::mousePressEvent(QMouseEvent *event)
     m_downX = m_prevMoveX = pos.x();
     m_downY = m_prevMoveY = pos.y();
     m_downBorder = -1;
-    HitTest(pos.x(), pos.y());
+    HitTest(pos);
     m_downWei = m_wei;
     if (m_tool.code != 0 && m_wei == TWeiStyle::wsGS1 && event->button() == Qt::LeftButton) {
         if (m_tool.points == 0) {
@@ -137,35 +85,33 @@ void TGP::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (m_wei == TWeiStyle::wsTab) {
-        // The cell of the tab bar under the mouse.
-        const QFontMetrics fm(font());
-        int x = 0;
-        for (const std::string &name : DefaultIndicators()) {
-            const int cell = fm.horizontalAdvance(QStr(name)) + 9;
-            if (pos.x() >= x && pos.x() < x + cell) {
-                if (&name != &DefaultIndicators().front())
-                    AddIndicator(name, true);
-                break;
-            }
-            x += cell;
-        }
+        // The first cell is the list's caption, not an indicator.
+        const int cell = m_geo.TabAt(pos);
+        if (cell > 0 && cell < int(DefaultIndicators().size()))
+            AddIndicator(DefaultIndicators()[size_t(cell)], true);
     } else if (IsTechWindow(m_wei)) {
         SetCurrentWindow(static_cast<int>(m_wei) - static_cast<int>(TWeiStyle::wsGS1));
     }
-    if (m_showBoard && event->button() == Qt::LeftButton && OnTradeEvent) {
-        if (m_sellBox.contains(pos))
-            OnTradeEvent(this, StkLabel, 1);
-        else if (m_buyBox.contains(pos))
-            OnTradeEvent(this, StkLabel, 0);
+    if (m_showBoard && event->button() == Qt::LeftButton) {
+        if (m_geo.SellBox().contains(pos))
+            emit OnTradeEvent(this, StkLabel, 1);
+        else if (m_geo.BuyBox().contains(pos))
+            emit OnTradeEvent(this, StkLabel, 0);
     }
     QWidget::mousePressEvent(event);
 }
 
 void TGP::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!hasFocus())
-        return;
     const QPoint pos = event->position().toPoint();
+    const QPoint hoverBefore = m_hover;
+    m_hover = pos;
+    if (!hasFocus()) {
+        // Without the focus only the board's box highlight follows the mouse.
+        if (m_showBoard && HoverBoxChanged(hoverBefore, pos))
+            Render();
+        return;
+    }
     m_cursorX = pos.x();
     m_cursorY = pos.y();
     if (m_tool.code != 0 && m_tool.points > 0) {
@@ -176,7 +122,7 @@ void TGP::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) {
-        HitTest(pos.x(), pos.y());
+        HitTest(pos);
         if (m_showCursor || m_showBoard)
             Render();
         QWidget::mouseMoveEvent(event);
@@ -185,8 +131,10 @@ void TGP::mouseMoveEvent(QMouseEvent *event)
     const int w = width();
     switch (m_downWei) {
     case TWeiStyle::wsBSize:
-        if (w - pos.x() > 150 && w - pos.x() < w * 4 / 5)
+        if (w - pos.x() > 150 && w - pos.x() < w * 4 / 5) {
             m_boardWidth = w - pos.x();
+            Relayout();
+        }
         break;
     case TWeiStyle::wsFSize:
         if (pos.y() > 100 && pos.y() < height() * 4 / 5)
@@ -217,12 +165,11 @@ void TGP::mouseReleaseEvent(QMouseEvent *event)
 void TGP::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    HitTest(pos.x(), pos.y());
+    HitTest(pos);
     if (m_showHint && (m_wei == TWeiStyle::wsGS1 || m_wei == TWeiStyle::wsFS))
         SetShowCursor(!m_showCursor);
     QWidget::mouseDoubleClickEvent(event);
-    if (ONGPDBClick)
-        ONGPDBClick(this, m_wei);
+    emit ONGPDBClick(this, m_wei);
 }
 
 void TGP::StepKeyboardCursor(bool back)
@@ -253,8 +200,8 @@ void TGP::StepKeyboardCursor(bool back)
     const bool switchedOn = !m_showCursor;
     m_showCursor = true;
     Render();
-    if (switchedOn && OnCrossHairChanged)
-        OnCrossHairChanged(this, true);
+    if (switchedOn)
+        emit OnCrossHairChanged(this, true);
 }
 
 void TGP::keyPressEvent(QKeyEvent *event)
@@ -268,13 +215,13 @@ void TGP::keyPressEvent(QKeyEvent *event)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_showCursor && !m_showFs && OnGPDate) {
+        if (m_showCursor && !m_showFs) {
             TGS &main = *m_windows[0].engine;
             const int i = main.Result.CursorBar;
             const Tbian *date = main.FindSeries("date");
             const Tbian *close = main.FindSeries("close");
             if (date && close && i > 0 && i < BarCount())
-                OnGPDate(this, static_cast<int>(date->At(i)), close->At(i - 1));
+                emit OnGPDate(this, static_cast<int>(date->At(i)), close->At(i - 1));
         }
         return;
     case Qt::Key_F5:
@@ -309,10 +256,10 @@ void TGP::focusOutEvent(QFocusEvent *event)
 void TGP::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
-    if (delta == 120 && ONMouseWheelUp)
-        ONMouseWheelUp(this);
-    else if (delta == -120 && ONMouseWheelDown)
-        ONMouseWheelDown(this);
+    if (delta == 120)
+        emit ONMouseWheelUp(this);
+    else if (delta == -120)
+        emit ONMouseWheelDown(this);
     event->accept();
 }
 
@@ -322,6 +269,34 @@ void TGP::contextMenuEvent(QContextMenuEvent *event)
         return;
     OnMenuAboutToShow();
     m_menu->popup(event->globalPos());
+}
+
+void TGP::leaveEvent(QEvent *event)
+{
+    const QPoint before = m_hover;
+    m_hover = QPoint(-1, -1);
+    if (m_showBoard && HoverBoxChanged(before, m_hover))
+        Render();
+    QWidget::leaveEvent(event);
+}
+
+void TGP::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The tab cells are measured in the control's font.
+    if (event->type() == QEvent::FontChange) {
+        Relayout();
+        Render();
+    }
+}
+
+bool TGP::HoverBoxChanged(QPoint before, QPoint now) const
+{
+    for (const QRect &box : {m_geo.SellBox(), m_geo.BuyBox()}) {
+        if (box.contains(before) != box.contains(now))
+            return true;
+    }
+    return false;
 }
 
 // --- drawing tools ------------------------------------------------------------------------

@@ -112,6 +112,7 @@ void TGP::Retranslate()
     m_menuBuilt = false;
     BuildMenu();
     BuildIndicatorMenus();
+    Relayout(); // the board's labels change width with the language
     Render();
     update();
 }

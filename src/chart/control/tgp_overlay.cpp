@@ -199,78 +199,69 @@ void TGP::DrawOutline(QPainter &p)
 
 void TGP::DrawInfoBoard(QPainter &p)
 {
-    const int bw = m_boardWidth;
-    const int x0 = width() - bw;
-    m_boardRect = QRect(x0, 0, bw, height());
+    const QRect board = m_geo.Board();
+    const int x0 = board.left();
+    const int x1 = board.right() + 1;
     p.save();
-    p.fillRect(m_boardRect, m_color);
+    p.fillRect(board, m_color);
     const QColor line = BgrColor(m_lineColor);
     const QColor grey(192, 192, 192);
     const QColor up(255, 60, 60);
     const QColor down(0, 230, 0);
     p.setPen(line);
-    p.drawLine(x0, 0, x0, height());
+    p.drawLine(x0, 0, x0, board.bottom() + 1);
 
-    QFont nameFont = m_boardFont;
-    nameFont.setPointSize(12);
-    p.setFont(nameFont);
+    p.setFont(m_geo.BoardNameFont());
     p.setPen(m_ziXuan ? QColor(Qt::cyan) : QColor(Qt::yellow));
-    const int nameH = QFontMetrics(nameFont).height();
-    p.drawText(QRect(x0, 6, bw, nameH), Qt::AlignHCenter | Qt::AlignTop, QStr(StkName));
+    p.drawText(m_geo.BoardName(), Qt::AlignHCenter | Qt::AlignTop, QStr(StkName));
 
     p.setFont(m_boardFont);
-    const QFontMetrics fm(m_boardFont);
-    const int th = fm.height();
-    int y = 6 + nameH + 4;
-    auto doubleLine = [&] {
+    const std::vector<int> &separators = m_geo.Separators();
+    auto doubleLine = [&](size_t i) {
         p.setPen(line);
-        p.drawLine(x0, y, x0 + bw, y);
-        p.drawLine(x0, y + 2, x0 + bw, y + 2);
-        y += 4;
+        p.drawLine(x0, separators[i], x1, separators[i]);
+        p.drawLine(x0, separators[i] + 2, x1, separators[i] + 2);
     };
     auto price = [&](double v) {
         char buf[64];
         std::snprintf(buf, sizeof buf, FormatStr.c_str(), v);
         return QString::fromLatin1(buf).trimmed();
     };
-    doubleLine();
+    const QStringList &tickLabels = m_geo.Inputs().tickLabels;
+    const QStringList &barLabels = m_geo.Inputs().barLabels;
+    doubleLine(0);
     const QColor priceColour = LastTick.Flag == 1 ? up : down;
-    const QPoint mouse = mapFromGlobal(QCursor::pos());
-    auto row = [&](const char *label, const QString &value, QRect *box) {
-        y += 10;
-        const QString text = ChartText(label);
+    const bool haveTick = LastTick.Time != 0;
+    const QString tickValues[] = {
+        haveTick ? price(LastTick.Bid) : QString(),
+        haveTick ? price(LastTick.Ask) : QString(),
+        haveTick ? price(LastTick.High) : QString(),
+        haveTick ? price(LastTick.Low) : QString(),
+        haveTick ? QDateTime::fromSecsSinceEpoch(LastTick.Time, Qt::UTC).toString("HH:mm:ss")
+                 : QString(),
+    };
+    const std::vector<TGPLayout::BoardRow> &tickRows = m_geo.TickRows();
+    for (size_t i = 0; i < tickRows.size() && i < std::size(tickValues); ++i) {
+        const TGPLayout::BoardRow &row = tickRows[i];
         p.setPen(grey);
-        p.drawText(x0 + 1, y + fm.ascent(), text);
-        const int lx = x0 + 1 + fm.horizontalAdvance(text) + 3;
-        if (box) {
-            *box = QRect(lx, y - 1, x0 + bw - 3 - lx, th + 2);
+        p.drawText(row.labelAt, tickLabels[int(i)]);
+        if (!row.box.isEmpty()) {
             p.setPen(QColor(178, 190, 192));
             p.setBrush(QColor(128, 128, 128));
-            p.drawRoundedRect(*box, 2.5, 2.5);
-            if (box->contains(mouse)) {
+            p.drawRoundedRect(row.box, 2.5, 2.5);
+            if (row.box.contains(m_hover)) {
                 p.setPen(QColor(254, 199, 120));
                 p.setBrush(Qt::NoBrush);
-                p.drawRoundedRect(box->adjusted(1, 1, -1, -1), 2.5, 2.5);
+                p.drawRoundedRect(row.box.adjusted(1, 1, -1, -1), 2.5, 2.5);
             }
             p.setBrush(Qt::NoBrush);
             p.setPen(priceColour);
         } else {
             p.setPen(Qt::white);
         }
-        p.drawText(QRect(lx, y, x0 + bw - 5 - lx, th), Qt::AlignRight | Qt::AlignVCenter, value);
-        y += th;
-    };
-    const bool haveTick = LastTick.Time != 0;
-    row("卖出:", haveTick ? price(LastTick.Bid) : QString(), &m_sellBox);
-    row("买入:", haveTick ? price(LastTick.Ask) : QString(), &m_buyBox);
-    row("最高:", haveTick ? price(LastTick.High) : QString(), nullptr);
-    row("最低:", haveTick ? price(LastTick.Low) : QString(), nullptr);
-    row("时间:",
-        haveTick ? QDateTime::fromSecsSinceEpoch(LastTick.Time, Qt::UTC).toString("HH:mm:ss")
-                 : QString(),
-        nullptr);
-    y += 6;
-    doubleLine();
+        p.drawText(row.value, Qt::AlignRight | Qt::AlignVCenter, tickValues[i]);
+    }
+    doubleLine(1);
 
     TGS &main = *m_windows[0].engine;
     const int bar = main.Result.CursorBar;
@@ -279,45 +270,39 @@ void TGP::DrawInfoBoard(QPainter &p)
             const Tbian *s = main.FindSeries(name);
             return s ? s->At(bar) : 0.0;
         };
-        auto barRow = [&](const char *label, const QString &value) {
-            y += 4;
-            p.setPen(grey);
-            p.drawText(x0 + 1, y + fm.ascent(), ChartText(label));
-            p.setPen(Qt::white);
-            p.drawText(QRect(x0, y, bw - 5, th), Qt::AlignRight | Qt::AlignVCenter, value);
-            y += th;
-        };
         const int hhmm = int(at("time"));
-        char buf[32];
-        barRow("开盘:", price(at("open")));
-        barRow("最高:", price(at("high")));
-        barRow("最低:", price(at("low")));
-        barRow("收盘:", price(at("close")));
-        std::snprintf(buf, sizeof buf, "%08d", int(at("date")));
-        barRow("日期:", QString::fromLatin1(buf));
-        std::snprintf(buf, sizeof buf, "%.02d:%.02d:00", hhmm / 100, hhmm % 100);
-        barRow("时间:", QString::fromLatin1(buf));
-        y += 4;
-        doubleLine();
+        char date[32];
+        char time[32];
+        std::snprintf(date, sizeof date, "%08d", int(at("date")));
+        std::snprintf(time, sizeof time, "%.02d:%.02d:00", hhmm / 100, hhmm % 100);
+        const QString barValues[] = {price(at("open")),         price(at("high")),
+                                     price(at("low")),          price(at("close")),
+                                     QString::fromLatin1(date), QString::fromLatin1(time)};
+        const std::vector<TGPLayout::BoardRow> &barRows = m_geo.BarRows();
+        for (size_t i = 0; i < barRows.size() && i < std::size(barValues); ++i) {
+            p.setPen(grey);
+            p.drawText(barRows[i].labelAt, barLabels[int(i)]);
+            p.setPen(Qt::white);
+            p.drawText(barRows[i].value, Qt::AlignRight | Qt::AlignVCenter, barValues[i]);
+        }
+        doubleLine(2);
     }
     p.restore();
 }
 
 void TGP::DrawTabBar(QPainter &p)
 {
-    const int y = height() - kTabHeight;
     p.save();
-    p.fillRect(QRect(0, y, ChartWidth(), kTabHeight), m_color);
-    const QFontMetrics fm(font());
+    p.fillRect(m_geo.TabBar(), m_color);
     std::string currentName;
     if (m_current > 0)
         currentName = m_windows[m_current].engine->TechName;
-    int x = 0;
-    bool first = true;
-    for (const std::string &name : DefaultIndicators()) {
-        const QString text = QStr(name);
-        const int cell = fm.horizontalAdvance(text) + 9;
-        const QRect r(x, y, cell, kTabHeight);
+    const std::vector<QRect> &cells = m_geo.TabCells();
+    const QStringList &names = m_geo.Inputs().tabNames;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QRect &r = cells[i];
+        const QString &text = names[int(i)];
+        const bool first = i == 0;
         if (first)
             p.fillRect(r, hasFocus() ? QColor(128, 0, 128) : QColor(Qt::red));
         p.setPen(BgrColor(m_lineColor));
@@ -326,8 +311,6 @@ void TGP::DrawTabBar(QPainter &p)
                          QStr(currentName).compare(text, Qt::CaseInsensitive) == 0;
         p.setPen(cur ? QColor(Qt::cyan) : QColor(Qt::white));
         p.drawText(r, Qt::AlignCenter, text);
-        x += cell;
-        first = false;
     }
     p.restore();
 }

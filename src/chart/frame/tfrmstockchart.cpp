@@ -50,19 +50,19 @@ TfrmStockChart::TfrmStockChart(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Chart);
 
-    Chart->OnTradeEvent = [this](TGP *, const std::string &, int side) {
+    connect(Chart, &TGP::OnTradeEvent, this, [this](TGP *, const std::string &, int side) {
         if (Loaded && OnSymbolTrade)
             OnSymbolTrade(this, Symbol, side == 0);
-    };
-    Chart->OnShowKLineEvent = [this](TGP *chart, double dt, double o, double h, double l,
-                                     double c) {
-        if (OnSymbolShowKLineEvent)
-            OnSymbolShowKLineEvent(this, Symbol, chart, dt, o, h, l, c);
-    };
-    Chart->OnCrossHairChanged = [this](TGP *, bool on) {
+    });
+    connect(Chart, &TGP::OnShowKLineEvent, this,
+            [this](TGP *chart, double dt, double o, double h, double l, double c) {
+                if (OnSymbolShowKLineEvent)
+                    OnSymbolShowKLineEvent(this, Symbol, chart, dt, o, h, l, c);
+            });
+    connect(Chart, &TGP::OnCrossHairChanged, this, [this](TGP *, bool on) {
         if (OnCrossHairChanged)
             OnCrossHairChanged(this, on);
-    };
+    });
     m_historyTimer = new QTimer(this);
     m_historyTimer->setSingleShot(true);
     connect(m_historyTimer, &QTimer::timeout, this,

@@ -371,17 +371,18 @@ bool TPaneRenderer::ComputeScale(TGS &gs)
         gs.ShowMessage(Utf8ToGbk("变量名: ") + name + " " + Text(FText::NotDefined));
     };
     for (const ParsedCommand &c : m_commands) {
-        if (c.kind == "volstick" || c.style.find("stick,") != std::string::npos)
+        if (c.kind == DrawKind::VolStick || c.style.find("stick,") != std::string::npos)
             stick = true;
         if (c.args.empty())
             continue;
-        if (c.kind == "stickline") {
+        if (c.kind == DrawKind::StickLine) {
             for (size_t i = 0; i < 2 && i < c.args.size(); ++i)
                 add(c.args[i], false);
-        } else if (c.kind == "drawkline") {
+        } else if (c.kind == DrawKind::KLine) {
             for (size_t i = 0; i < 4 && i < c.args.size(); ++i)
                 add(c.args[i], false);
-        } else if (c.kind == "ployline" || c.kind == "drawicon" || c.kind == "drawtext") {
+        } else if (c.kind == DrawKind::PolyLine || c.kind == DrawKind::Icon ||
+                   c.kind == DrawKind::Text) {
             if (c.args.size() > 1)
                 add(c.args[1], true);
         } else {

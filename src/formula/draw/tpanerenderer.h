@@ -68,9 +68,25 @@ private:
         uint64_t state = 0; // display fields, texts, commands, constants, last bar values
         bool operator==(const CacheKey &o) const;
     };
+    // The drawing styles a formula's commands name; parsed once per program, not per paint.
+    enum class DrawKind {
+        OutputLine, // "syline": an output line, or sticks by its style words
+        PartLine,
+        PolyLine,
+        StickLine,
+        VolStick,
+        ColorStick,
+        KLine,
+        Icon,
+        Text,
+        Tower,
+        BottomTower,
+        Unknown
+    };
+    static DrawKind DrawKindOf(const std::string &lowerName);
     struct ParsedCommand
     {
-        std::string kind;
+        DrawKind kind = DrawKind::Unknown;
         std::vector<std::string> args; // syline: the name only
         std::string style;             // syline only
     };
@@ -104,6 +120,18 @@ private:
     void EnsureKLine(TGS &gs, QPainter &p);
     void DrawLastClose(TGS &gs, QPainter &p);
     void DrawCommands(TGS &gs, QPainter &p, QImage &pane);
+    // One member per drawing style; each returns whether the command drew a series that
+    // the header lists.
+    bool DrawOutputLine(TGS &gs, QPainter &p, QImage &pane, const ParsedCommand &c,
+                        const Operand &x);
+    bool DrawPartLine(TGS &gs, QPainter &p, const ParsedCommand &c, const Operand &x);
+    bool DrawPolyLine(TGS &gs, QPainter &p, const ParsedCommand &c, const Operand &x);
+    bool DrawStickLine(TGS &gs, QPainter &p, const ParsedCommand &c, const Operand &x);
+    bool DrawVolStick(TGS &gs, QPainter &p, const ParsedCommand &c, const Operand &x);
+    bool DrawColorStick(TGS &gs, QPainter &p, const ParsedCommand &c, const Operand &x);
+    void DrawKLineCommand(TGS &gs, QPainter &p, const ParsedCommand &c, const Operand &x);
+    bool DrawIconCommand(TGS &gs, QPainter &p, const ParsedCommand &c, const Operand &x);
+    bool DrawTextCommand(TGS &gs, QPainter &p, const ParsedCommand &c, const Operand &x);
     // Output lines styled STICK (from zero in the line colour), COLORSTICK (from zero, red up,
     // cyan down) or VOLSTICK (from the plot bottom in the line colour).
     enum class StickStyle { None, Stick, ColorStick, VolStick };
@@ -144,6 +172,7 @@ private:
     bool m_kLines = false;
     bool m_full = false;
     bool m_bar3d = false;
+    QColor m_fontColour; // the colour of DRAWTEXT: the last output line that named a colour
     bool m_layerValid = false;
     CacheKey m_key;
     QImage m_layer;

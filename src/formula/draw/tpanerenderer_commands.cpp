@@ -71,11 +71,12 @@ void TPaneRenderer::ParseCommands(const TGS &gs)
         const size_t eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        c.kind = line.substr(0, eq);
-        for (char &ch : c.kind)
+        std::string name = line.substr(0, eq);
+        for (char &ch : name)
             ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        c.kind = DrawKindOf(name);
         const std::string rest = line.substr(eq + 1);
-        if (c.kind == "syline") {
+        if (c.kind == DrawKind::OutputLine) {
             const size_t sep = rest.find("::");
             c.args.push_back(rest.substr(0, sep));
             if (sep != std::string::npos)
@@ -98,7 +99,7 @@ void TPaneRenderer::EnsureKLine(TGS &gs, QPainter &p)
         if (gs.DrawCommands.empty() || gs.DrawCommands.front() != kLine) {
             gs.DrawCommands.insert(gs.DrawCommands.begin(), kLine);
             m_commands.insert(m_commands.begin(),
-                              ParsedCommand{"drawkline", {"high", "low", "open", "close"}, {}});
+                              ParsedCommand{DrawKind::KLine, {"high", "low", "open", "close"}, {}});
         }
         return;
     }
@@ -115,11 +116,31 @@ void TPaneRenderer::EnsureKLine(TGS &gs, QPainter &p)
     p.setBrush(Qt::NoBrush);
 }
 
+TPaneRenderer::DrawKind TPaneRenderer::DrawKindOf(const std::string &name)
+{
+    static const struct
+    {
+        const char *name;
+        DrawKind kind;
+    } kinds[] = {
+        {"syline", DrawKind::OutputLine}, {"partline", DrawKind::PartLine},
+        {"ployline", DrawKind::PolyLine}, {"stickline", DrawKind::StickLine},
+        {"volstick", DrawKind::VolStick}, {"colorstick", DrawKind::ColorStick},
+        {"drawkline", DrawKind::KLine},   {"drawicon", DrawKind::Icon},
+        {"drawtext", DrawKind::Text},     {"twr", DrawKind::Tower},
+        {"btx", DrawKind::BottomTower},
+    };
+    for (const auto &k : kinds) {
+        if (name == k.name)
+            return k.kind;
+    }
+    return DrawKind::Unknown;
+}
+
 void TPaneRenderer::DrawCommands(TGS &gs, QPainter &p, QImage &pane)
 {
-    const TPaneGeometry &g = m_geo;
     m_bar3d = gs.Display.ShowBar3d;
-    QColor fontColour = kWhite;
+    m_fontColour = kWhite;
     for (const ParsedCommand &c : m_commands) {
         QPen pen = p.pen();
         pen.setStyle(Qt::SolidLine);
@@ -128,191 +149,47 @@ void TPaneRenderer::DrawCommands(TGS &gs, QPainter &p, QImage &pane)
         p.setBrush(Qt::NoBrush);
         if (c.args.empty())
             continue;
-        const auto &a = c.args;
-        auto arg = [&](size_t i) { return i < a.size() ? a[i] : std::string(); };
-        auto colour = [&](size_t i) { return ColorOf(&gs, arg(i)); };
-        const Operand x = OperandOf(gs, a[0]);
-        if (c.kind == "syline") {
-            const QColor col = ApplyStyle(p, &gs, c.style);
-            if (c.style.find("color") != std::string::npos)
-                fontColour = col;
-            // The stick style words of an output line ("MACD:(DIF-DEA)*2,COLORSTICK") draw
-            // the series as sticks, as the same-named drawing functions would.
-            const StickStyle sticks = x.series ? StickStyleOf(c.style) : StickStyle::None;
-            if (sticks != StickStyle::None) {
-                DrawStyleSticks(p, *x.series, sticks, col);
-            } else if (x.series) {
-                m_points.resize(0);
-                for (int i = g.LeftBar; i < g.EndBar; ++i)
-                    m_points.append(QPoint(g.LineX(i), g.ValueY(x.series->At(i))));
-                const bool custom = gs.Display.High && p.pen().width() == 1 &&
-                                    p.pen().style() == Qt::SolidLine &&
-                                    (pane.format() == QImage::Format_RGB32 ||
-                                     pane.format() == QImage::Format_ARGB32);
-                if (custom) {
-                    for (int i = 1; i < m_points.size(); ++i)
-                        AntiAliasedLine(pane, m_points[i - 1].x(), m_points[i - 1].y(),
-                                        m_points[i].x(), m_points[i].y(), col);
-                } else {
-                    p.setRenderHint(QPainter::Antialiasing, gs.Display.High);
-                    p.drawPolyline(m_points);
-                    p.setRenderHint(QPainter::Antialiasing, false);
-                }
-            } else if (x.ok) {
-                const int y = g.ValueY(x.constant);
-                if (y >= g.Top && y <= g.Bottom)
-                    p.drawLine(g.Left, y, g.Right, y);
-            }
-        } else if (c.kind == "partline") {
-            if (!x.series)
-                continue;
-            m_lines.clear();
-            m_lines2.clear();
-            for (int i = std::max(g.LeftBar + 1, 1); i < g.EndBar; ++i) {
-                const QLine seg(g.LineX(i - 1), g.ValueY(x.series->At(i - 1)), g.LineX(i),
-                                g.ValueY(x.series->At(i)));
-                (x.series->At(i) > x.series->At(i - 1) ? m_lines : m_lines2).push_back(seg);
-            }
-            p.setPen(colour(1));
-            p.drawLines(m_lines.data(), int(m_lines.size()));
-            p.setPen(colour(2));
-            p.drawLines(m_lines2.data(), int(m_lines2.size()));
-        } else if (c.kind == "ployline") {
-            const Operand price = OperandOf(gs, arg(1));
-            if (!x.ok || !price.ok)
-                continue;
-            m_points.resize(0);
-            int from = g.LeftBar;
-            for (int i = g.LeftBar; i >= 0; --i)
-                if (x.At(i) != 0) {
-                    m_points.append(QPoint(g.LineX(i), g.ValueY(price.At(i))));
-                    from = i + 1;
-                    break;
-                }
-            for (int i = std::max(from, g.LeftBar); i < g.EndBar; ++i)
-                if (x.At(i) != 0)
-                    m_points.append(QPoint(g.LineX(i), g.ValueY(price.At(i))));
-            p.setPen(kWhite);
-            p.save();
-            p.setClipRect(QRect(g.Left, 0, g.PlotW + 1, g.Height));
-            p.drawPolyline(m_points);
-            p.restore();
-        } else if (c.kind == "stickline") {
-            const Operand b = OperandOf(gs, arg(1));
-            if (!x.ok || !b.ok)
-                continue;
-            m_lines.clear();
-            m_lines2.clear();
-            for (int i = g.LeftBar; i < g.EndBar; ++i) {
-                const double va = x.At(i), vb = b.At(i);
-                const int sx = g.StickX(i);
-                (va > vb ? m_lines : m_lines2).emplace_back(sx, g.ValueY(va), sx, g.ValueY(vb));
-            }
-            p.setPen(colour(2));
-            p.drawLines(m_lines.data(), int(m_lines.size()));
-            p.setPen(colour(3));
-            p.drawLines(m_lines2.data(), int(m_lines2.size()));
-        } else if (c.kind == "volstick") {
-            const Operand oa = OperandOf(gs, arg(1)), ob = OperandOf(gs, arg(2));
-            if (!x.ok)
-                continue;
-            const QColor up = colour(3), down = colour(4);
-            const bool lines =
-                g.Pitch < 1 || (gs.FsMode && !gs.Display.PricePane) || g.BodyWidth < 2;
-            m_lines.clear();
-            m_lines2.clear();
-            m_rects.clear();
-            m_rects2.clear();
-            for (int i = g.LeftBar; i < g.EndBar; ++i) {
-                const bool isUp = ob.At(i) > oa.At(i);
-                const int y = g.ValueY(x.At(i));
-                if (lines) {
-                    const int sx = g.StickX(i);
-                    (isUp ? m_lines : m_lines2).emplace_back(sx, g.Bottom, sx, y);
-                } else if (m_bar3d) {
-                    FillBar(p, g.BarX(i), std::min(y, g.Bottom), std::max(y, g.Bottom),
-                            isUp ? up : down);
-                } else if (isUp) {
-                    m_rects.emplace_back(g.BarX(i), y, g.BodyWidth - 1, g.Bottom - y);
-                } else {
-                    m_rects2.emplace_back(g.BarX(i), y, g.BodyWidth, g.Bottom - y + 1);
-                }
-            }
-            p.setPen(up);
-            p.drawLines(m_lines.data(), int(m_lines.size()));
-            p.drawRects(m_rects.data(), int(m_rects.size()));
-            p.setPen(down);
-            p.drawLines(m_lines2.data(), int(m_lines2.size()));
-            for (const QRect &r : m_rects2)
-                p.fillRect(r, down);
-        } else if (c.kind == "colorstick") {
-            if (!x.ok)
-                continue;
-            const int y0 = g.ValueY(0);
-            if (y0 >= g.Top && y0 <= g.Bottom) {
-                p.setPen(kWhite);
-                p.drawLine(g.Left, y0, g.Right, y0);
-            }
-            const QColor c1 = colour(1), c2 = colour(2);
-            const bool bodies = m_bar3d && g.BodyWidth >= 2;
-            m_lines.clear();
-            m_lines2.clear();
-            for (int i = g.LeftBar; i < g.EndBar; ++i) {
-                const double v = x.At(i);
-                const int y = g.ValueY(v);
-                if (bodies) {
-                    FillBar(p, g.BarX(i), std::min(y, y0), std::max(y, y0), v > 0 ? c1 : c2);
-                } else {
-                    const int sx = g.StickX(i);
-                    (v > 0 ? m_lines : m_lines2).emplace_back(sx, y0, sx, y);
-                }
-            }
-            p.setPen(c1);
-            p.drawLines(m_lines.data(), int(m_lines.size()));
-            p.setPen(c2);
-            p.drawLines(m_lines2.data(), int(m_lines2.size()));
-        } else if (c.kind == "drawkline") {
-            const Operand l = OperandOf(gs, arg(1)), o = OperandOf(gs, arg(2)),
-                          cl = OperandOf(gs, arg(3));
-            if (!x.ok || !l.ok || !o.ok || !cl.ok)
-                continue;
-            DrawKLine(gs, p, x, l, o, cl);
-            DrawExtremeMarks(gs, p, x, l);
-            continue; // no header entry for the K-lines
-        } else if (c.kind == "drawicon") {
-            const Operand price = OperandOf(gs, arg(1));
-            if (!x.ok || !price.ok)
-                continue;
-            const QImage icon = Icon("IC" + arg(2));
-            if (icon.isNull())
-                continue;
-            for (int i = g.LeftBar; i < g.EndBar; ++i)
-                if (x.At(i) == 1)
-                    p.drawImage(QPoint(g.BarX(i), g.ValueY(price.At(i))), icon);
-        } else if (c.kind == "drawtext") {
-            const Operand price = OperandOf(gs, arg(1));
-            ApplyStyle(p, &gs, std::string());
-            if (!x.ok || !price.ok)
-                continue;
-            std::string text = arg(2);
-            for (size_t i = 3; i < a.size(); ++i)
-                text += "," + a[i];
-            const QString qtext = QString::fromStdString(text);
-            const int ascent = QFontMetrics(p.font()).ascent();
-            p.setPen(fontColour);
-            for (int i = g.LeftBar; i < g.EndBar; ++i)
-                if (x.At(i) == 1)
-                    p.drawText(g.BarX(i), g.ValueY(price.At(i)) + ascent, qtext);
-            p.setPen(kWhite);
-        } else if (c.kind == "twr" || c.kind == "btx") {
-            if (!x.ok)
-                continue;
-            DrawTower(p, x, c.kind == "btx");
-        } else {
-            continue;
+        const Operand x = OperandOf(gs, c.args[0]);
+        bool drawn = false;
+        switch (c.kind) {
+        case DrawKind::OutputLine:
+            drawn = DrawOutputLine(gs, p, pane, c, x);
+            break;
+        case DrawKind::PartLine:
+            drawn = DrawPartLine(gs, p, c, x);
+            break;
+        case DrawKind::PolyLine:
+            drawn = DrawPolyLine(gs, p, c, x);
+            break;
+        case DrawKind::StickLine:
+            drawn = DrawStickLine(gs, p, c, x);
+            break;
+        case DrawKind::VolStick:
+            drawn = DrawVolStick(gs, p, c, x);
+            break;
+        case DrawKind::ColorStick:
+            drawn = DrawColorStick(gs, p, c, x);
+            break;
+        case DrawKind::KLine:
+            DrawKLineCommand(gs, p, c, x);
+            break; // no header entry for the K-lines
+        case DrawKind::Icon:
+            drawn = DrawIconCommand(gs, p, c, x);
+            break;
+        case DrawKind::Text:
+            drawn = DrawTextCommand(gs, p, c, x);
+            break;
+        case DrawKind::Tower:
+        case DrawKind::BottomTower:
+            drawn = x.ok;
+            if (drawn)
+                DrawTower(p, x, c.kind == DrawKind::BottomTower);
+            break;
+        case DrawKind::Unknown:
+            break;
         }
-        if (x.series && !IsTemporary(a[0]))
-            m_header.push_back({a[0], p.pen().color()});
+        if (drawn && x.series && !IsTemporary(c.args[0]))
+            m_header.push_back({c.args[0], p.pen().color()});
     }
     p.setPen(kWhite);
     p.setBrush(Qt::NoBrush);

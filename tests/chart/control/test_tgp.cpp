@@ -251,10 +251,11 @@ TEST_F(ChartControl, CrossHairFollowsTheMouseAndReportsTheBarUnderIt)
 {
     double hintClose = 0;
     int hints = 0;
-    chart->OnShowKLineEvent = [&](TGP *, double, double, double, double, double c) {
-        hintClose = c;
-        ++hints;
-    };
+    QObject::connect(chart.get(), &TGP::OnShowKLineEvent,
+                     [&](TGP *, double, double, double, double, double c) {
+                         hintClose = c;
+                         ++hints;
+                     });
     QTest::mouseDClick(chart.get(), Qt::LeftButton, Qt::NoModifier, InWindow(0, 300));
     ASSERT_TRUE(chart->ShowCursor());
     MoveMouse(InWindow(0, 351));
@@ -271,7 +272,8 @@ TEST_F(ChartControl, CrossHairFollowsTheMouseAndReportsTheBarUnderIt)
 TEST_F(ChartControl, EveryWayOfSwitchingTheCrossHairIsReported)
 {
     std::vector<bool> reported;
-    chart->OnCrossHairChanged = [&](TGP *, bool on) { reported.push_back(on); };
+    QObject::connect(chart.get(), &TGP::OnCrossHairChanged,
+                     [&](TGP *, bool on) { reported.push_back(on); });
     QTest::mouseDClick(chart.get(), Qt::LeftButton, Qt::NoModifier, InWindow(0, 300));
     QTest::mouseDClick(chart.get(), Qt::LeftButton, Qt::NoModifier, InWindow(0, 300));
     QTest::keyClick(chart.get(), Qt::Key_Left);

@@ -329,8 +329,8 @@ TEST_F(ChartTabs, TradeClicksAndBarHintsReachTheMainWindow)
     TfrmStockChart *frame = WaitLoaded(panel->ActiveFrame());
     QSignalSpy trades(panel.get(), &TChartPanelBase::TradeRequest);
     QSignalSpy hints(panel.get(), &TChartPanelBase::BarHint);
-    frame->Chart->OnTradeEvent(frame->Chart, "EURUSD", 0); // the buy box
-    frame->Chart->OnTradeEvent(frame->Chart, "EURUSD", 1); // the sell box
+    emit frame->Chart->OnTradeEvent(frame->Chart, "EURUSD", 0); // the buy box
+    emit frame->Chart->OnTradeEvent(frame->Chart, "EURUSD", 1); // the sell box
     ASSERT_EQ(trades.count(), 2);
     EXPECT_EQ(trades[0][0].toString(), QString("EURUSD"));
     EXPECT_EQ(trades[0][1].toInt(), 1);
