@@ -98,9 +98,9 @@ void TKvColModel::SetFlickerActive(bool on)
         emit dataChanged(index(0, 0), index(rowCount() - 1, DataColCount() - 1));
 }
 
-int TKvColModel::RowTrend(int) const
+TKvTrend TKvColModel::RowTrend(int) const
 {
-    return 0;
+    return TKvTrend::Flat;
 }
 
 void TKvColModel::NoteChanged(int row, int firstCol, int lastCol)
@@ -176,7 +176,7 @@ QVariant TKvColModel::data(const QModelIndex &index, int role) const
     case DataRowRole:
         return isData;
     case TrendRole:
-        return isData ? RowTrend(row) : 0;
+        return int(isData ? RowTrend(row) : TKvTrend::Flat);
     default:
         break;
     }

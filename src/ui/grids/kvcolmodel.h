@@ -11,6 +11,10 @@ namespace orv {
 
 class TSYSResources;
 
+// What a row's trend shows: the direction of its last tick, or that its product cannot be
+// traded (drawn in the inactive colour whatever the tick did).
+enum class TKvTrend { Down = -1, Flat = 0, Up = 1, Inactive = 2 };
+
 // Widest texts the workspace grids expect in their columns (UTF-8); a wider value still widens
 // its column when it arrives.
 inline constexpr const char *kSampleBillId = "88888888";
@@ -38,7 +42,7 @@ class TKvColModel : public QAbstractTableModel
 public:
     // Roles beyond Qt's that the delegate reads.
     enum Role {
-        TrendRole = Qt::UserRole + 1, // int: RowTrend of the row (-1, 0, 1, 100)
+        TrendRole = Qt::UserRole + 1, // int: the TKvTrend of the row
         FlickerRole,                  // bool: the column flickers
         DataRowRole,                  // bool: a real data row (not the blank filler row)
         HighlightRole,                // bool: the cell is shown inverted (fresh quote)
@@ -97,8 +101,7 @@ public:
     bool IsFlickerCol(int dataCol) const;
     bool FlickerActive() const { return m_flickerActive; }
     void SetFlickerActive(bool on);
-    // -1 down, 1 up, 100 not tradable, 0 no move.
-    virtual int RowTrend(int dataRow) const;
+    virtual TKvTrend RowTrend(int dataRow) const;
 
     // The cells of data row `row`, columns first..last, changed; the views hear of it within
     // kRepaintMs. Cheap and safe to call on every tick.
