@@ -7,6 +7,7 @@
 #include "chart/frame/tfrmstockchart.h"
 #include "chart/frame/tkvcharttabsheet.h"
 #include "core/debuglog.h"
+#include "model/symbolkey.h"
 #include "ui/kit/uikit.h"
 
 #include <QCoreApplication>
@@ -19,12 +20,6 @@
 namespace orv {
 
 namespace {
-
-bool SameSymbol(const std::string &a, const std::string &b)
-{
-    return QString::fromLatin1(a.c_str()).compare(QString::fromLatin1(b.c_str()),
-                                                  Qt::CaseInsensitive) == 0;
-}
 
 // Days since 1899-12-30 as seconds since 1970 (no zone shift: the server's clock).
 qint64 UnixSeconds(double dateTime)

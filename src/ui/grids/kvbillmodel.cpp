@@ -7,8 +7,6 @@
 #include "model/products.h"
 #include "ui/kit/uikit.h"
 
-#include <cctype>
-
 namespace orv {
 
 namespace {
@@ -22,16 +20,6 @@ std::vector<TKvColModel::TColumn> billColumns(bool pending)
         {kSampleBillId, kSampleName, pending ? kSampleKind : kSampleSide, kSampleLots, kSamplePrice,
          kSamplePrice, kSamplePrice, kSamplePrice, kSampleMoney, kSampleMoney, kSampleMoney,
          kSampleMoney, kSampleTime});
-}
-
-bool upperInto(std::string_view s, char (&buf)[32], size_t &n)
-{
-    if (s.size() >= sizeof buf)
-        return false;
-    for (size_t i = 0; i < s.size(); ++i)
-        buf[i] = char(std::toupper(static_cast<unsigned char>(s[i])));
-    n = s.size();
-    return true;
 }
 
 QString price(int digits, double v, bool blankIfZero)
@@ -127,10 +115,7 @@ void TKvBillModel::Rebuild()
         m_rows.reserve(size_t(m_bills->Count()));
         for (int i = 0; i < m_bills->Count(); ++i) {
             m_rows.push_back(snapshot(*m_bills->At(i), m_products));
-            char buf[32];
-            size_t n = 0;
-            if (upperInto(m_rows.back().Symbol, buf, n))
-                m_rowsBySymbol[std::string(buf, n)].push_back(i);
+            m_rowsBySymbol[TSymbolKey(m_rows.back().Symbol)].push_back(i);
         }
     }
     EndRebuild();
@@ -138,11 +123,7 @@ void TKvBillModel::Rebuild()
 
 const std::vector<int> *TKvBillModel::RowsOf(std::string_view symbol) const
 {
-    char buf[32];
-    size_t n = 0;
-    if (!upperInto(symbol, buf, n))
-        return nullptr;
-    const auto it = m_rowsBySymbol.find(std::string(buf, n));
+    const auto it = m_rowsBySymbol.find(TSymbolKey(symbol));
     return it == m_rowsBySymbol.end() ? nullptr : &it->second;
 }
 

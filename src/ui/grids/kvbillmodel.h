@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/symbolkey.h"
 #include "ui/grids/kvcolmodel.h"
 
 #include <QString>
@@ -97,7 +98,7 @@ private:
     TCustBills *m_bills = nullptr;
     TProducts *m_products = nullptr;
     std::vector<TRow> m_rows;
-    std::unordered_map<std::string, std::vector<int>> m_rowsBySymbol; // upper-case symbol
+    std::unordered_map<TSymbolKey, std::vector<int>> m_rowsBySymbol;
     QString m_sell, m_buy, m_buyES, m_buyEL, m_sellES, m_sellEL;
 };
 

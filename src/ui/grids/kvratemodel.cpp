@@ -7,26 +7,10 @@
 #include "ui/kit/uikit.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace orv {
 
 namespace {
-
-std::string upperSymbol(std::string_view s)
-{
-    std::string u(s);
-    for (char &c : u)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
-// Products whose row offers no chart.
-bool withoutChart(const std::string &symbol)
-{
-    const std::string u = upperSymbol(symbol);
-    return u == "USDCNY" || u == "USDX";
-}
 
 std::vector<TKvColModel::TColumn> rateColumns()
 {
@@ -83,10 +67,10 @@ void TKvRateModel::Rebuild(TProducts *products)
 {
     // A pushed product change rebuilds the rows: the prices already shown stay until the next
     // tick instead of blanking the whole list.
-    std::unordered_map<std::string, TRow> last;
+    std::unordered_map<TSymbolKey, TRow> last;
     for (TRow &r : m_rows) {
         if (r.HasTick)
-            last.emplace(upperSymbol(r.Symbol), std::move(r));
+            last.emplace(TSymbolKey(r.Symbol), std::move(r));
     }
     BeginRebuild();
     m_rows.clear();
@@ -100,14 +84,14 @@ void TKvRateModel::Rebuild(TProducts *products)
             row.Name = QStr(p->sName);
             row.State = p->State;
             row.Digits = p->Digit;
-            row.Chart = !withoutChart(p->Symbol);
-            if (auto it = last.find(upperSymbol(p->Symbol)); it != last.end()) {
+            row.Chart = SymbolHasChart(p->Symbol);
+            if (auto it = last.find(TSymbolKey(p->Symbol)); it != last.end()) {
                 row.HasTick = true;
                 row.Bid = it->second.Bid;
                 row.Ask = it->second.Ask;
                 row.Trend = it->second.Trend;
             }
-            m_index.emplace(upperSymbol(p->Symbol), int(m_rows.size()));
+            m_index.emplace(TSymbolKey(p->Symbol), int(m_rows.size()));
             m_rows.push_back(std::move(row));
         }
     }
@@ -124,12 +108,7 @@ void TKvRateModel::Clear()
 
 int TKvRateModel::FindRow(std::string_view symbol) const
 {
-    char buf[32];
-    if (symbol.size() >= sizeof buf)
-        return -1;
-    for (size_t i = 0; i < symbol.size(); ++i)
-        buf[i] = char(std::toupper(static_cast<unsigned char>(symbol[i])));
-    const auto it = m_index.find(std::string(buf, symbol.size()));
+    const auto it = m_index.find(TSymbolKey(symbol));
     return it == m_index.end() ? -1 : it->second;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/symbolkey.h"
 #include "ui/grids/kvcolmodel.h"
 
 #include <QString>
@@ -59,7 +60,7 @@ protected:
 
 private:
     std::vector<TRow> m_rows;
-    std::unordered_map<std::string, int> m_index; // upper-case symbol -> first row
+    std::unordered_map<TSymbolKey, int> m_index; // symbol -> first row
 };
 
 } // namespace orv

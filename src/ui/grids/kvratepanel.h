@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/symbolkey.h"
 #include "ui/grids/tradetypes.h"
 
 #include <QScrollArea>
@@ -82,9 +83,9 @@ private:
 
     TSYSResources *m_res = nullptr;
     TProducts *m_products = nullptr;
-    std::vector<TKvTickControl *> m_tiles;        // children of the inner widget
-    std::unordered_map<std::string, int> m_index; // upper-case symbol -> tile
-    std::vector<char> m_dirty;                    // per tile: a repaint is due
+    std::vector<TKvTickControl *> m_tiles;       // children of the inner widget
+    std::unordered_map<TSymbolKey, int> m_index; // symbol -> tile
+    std::vector<char> m_dirty;                   // per tile: a repaint is due
     std::vector<int> m_dirtyList;
     QTimer m_repaint;
     QWidget *m_inner;

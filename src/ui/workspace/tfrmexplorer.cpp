@@ -6,6 +6,7 @@
 #include "app/sysresources.h"
 #include "core/datetime.h"
 #include "model/customeritem.h"
+#include "model/symbolkey.h"
 #include "model/tickcontainer.h"
 #include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
@@ -194,8 +195,7 @@ void TfrmExplorer::BuildActions()
     a = MakeAction("actChart", "图表");
     connect(a, &QAction::triggered, this, [this] {
         const QString symbol = SelectedSymbol;
-        if (symbol.compare(QLatin1String("USDX"), Qt::CaseInsensitive) != 0 &&
-            symbol.compare(QLatin1String("USDCNY"), Qt::CaseInsensitive) != 0)
+        if (SymbolHasChart(Gbk(symbol)))
             OpenChart(symbol);
     });
     connect(MakeAction("actAccountPwd", "设置密码"), &QAction::triggered, this,

@@ -16,6 +16,7 @@
 #include "model/mailitem.h"
 #include "model/mails.h"
 #include "model/products.h"
+#include "model/symbolkey.h"
 #include "model/sysparams.h"
 #include "model/tickcontainer.h"
 #include "model/tickupdateobserver.h"
@@ -55,18 +56,6 @@
 namespace orv {
 
 namespace {
-
-bool SameSymbol(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (std::tolower(x) != std::tolower(y))
-            return false;
-    }
-    return true;
-}
 
 void Fill(QWidget *host, QWidget *child)
 {
