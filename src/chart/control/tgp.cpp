@@ -4,7 +4,6 @@
 
 #include "chart/control/tgp.h"
 
-#include "chart/control/charttext.h"
 #include "chart/control/thintwin.h"
 #include "chart/data/chartindtemplate.h"
 #include "chart/data/indicators.h"
@@ -342,7 +341,7 @@ bool TGP::AddIndicator(const std::string &name, bool rebuild, bool quiet)
     if (std::max(windows, m_layout.TechWindows()) >= 4) {
         // A silent refusal looks like a broken menu: say why.
         if (!quiet)
-            ShowNotice(ChartText("最多显示四个窗口，请先删除一个指标"));
+            ShowNotice(m_texts.Own("最多显示四个窗口，请先删除一个指标"));
         return false;
     }
     m_applied.push_back(key);

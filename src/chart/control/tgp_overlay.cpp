@@ -3,7 +3,6 @@
 
 #include "chart/control/tgp.h"
 
-#include "chart/control/charttext.h"
 #include "formula/draw/drawobjects.h"
 #include "ui/kit/uikit.h"
 
@@ -238,7 +237,7 @@ void TGP::DrawInfoBoard(QPainter &p)
     const QPoint mouse = mapFromGlobal(QCursor::pos());
     auto row = [&](const char *label, const QString &value, QRect *box) {
         y += 10;
-        const QString text = ChartText(label);
+        const QString text = m_texts.Own(label);
         p.setPen(grey);
         p.drawText(x0 + 1, y + fm.ascent(), text);
         const int lx = x0 + 1 + fm.horizontalAdvance(text) + 3;
@@ -282,7 +281,7 @@ void TGP::DrawInfoBoard(QPainter &p)
         auto barRow = [&](const char *label, const QString &value) {
             y += 4;
             p.setPen(grey);
-            p.drawText(x0 + 1, y + fm.ascent(), ChartText(label));
+            p.drawText(x0 + 1, y + fm.ascent(), m_texts.Own(label));
             p.setPen(Qt::white);
             p.drawText(QRect(x0, y, bw - 5, th), Qt::AlignRight | Qt::AlignVCenter, value);
             y += th;

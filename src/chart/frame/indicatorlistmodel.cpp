@@ -1,13 +1,14 @@
 #include "chart/frame/indicatorlistmodel.h"
 
-#include "chart/control/charttext.h"
 #include "chart/data/indicators.h"
+#include "ui/kit/textsource.h"
 #include "ui/kit/uikit.h"
 
 namespace orv {
 
-TIndicatorListModel::TIndicatorListModel(TIndicators &catalogue, bool editable, QObject *parent)
-    : QAbstractTableModel(parent), m_catalogue(catalogue), m_editable(editable)
+TIndicatorListModel::TIndicatorListModel(TIndicators &catalogue, bool editable,
+                                         const TTextSource &texts, QObject *parent)
+    : QAbstractTableModel(parent), m_catalogue(catalogue), m_editable(editable), m_texts(texts)
 {
 }
 
@@ -73,11 +74,11 @@ QVariant TIndicatorListModel::headerData(int section, Qt::Orientation orientatio
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (Column(section)) {
     case Column::Name:
-        return ChartText("名称");
+        return m_texts.Own("名称");
     case Column::Title:
-        return ChartText("标题");
+        return m_texts.Own("标题");
     case Column::Group:
-        return ChartText("分类");
+        return m_texts.Own("分类");
     case Column::Count:
         break;
     }

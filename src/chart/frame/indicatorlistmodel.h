@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/textsource.h"
+
 #include <QAbstractTableModel>
 
 namespace orv {
@@ -16,7 +18,8 @@ class TIndicatorListModel : public QAbstractTableModel
 public:
     enum class Column { Name, Title, Group, Count };
 
-    TIndicatorListModel(TIndicators &catalogue, bool editable, QObject *parent = nullptr);
+    TIndicatorListModel(TIndicators &catalogue, bool editable, const TTextSource &texts,
+                        QObject *parent = nullptr);
 
     // The catalogue changed in more than one row (added, removed, assigned).
     void Reload();
@@ -36,6 +39,7 @@ private:
 
     TIndicators &m_catalogue;
     bool m_editable;
+    TTextSource m_texts;
 };
 
 } // namespace orv

@@ -1,13 +1,13 @@
 #include "chart/frame/indparamodel.h"
 
-#include "chart/control/charttext.h"
 #include "chart/data/indicators.h"
+#include "ui/kit/textsource.h"
 #include "ui/kit/uikit.h"
 
 namespace orv {
 
-TIndParaModel::TIndParaModel(TIndicators &catalogue, QObject *parent)
-    : QAbstractTableModel(parent), m_catalogue(catalogue)
+TIndParaModel::TIndParaModel(TIndicators &catalogue, const TTextSource &texts, QObject *parent)
+    : QAbstractTableModel(parent), m_catalogue(catalogue), m_texts(texts)
 {
 }
 
@@ -65,9 +65,9 @@ QVariant TIndParaModel::headerData(int section, Qt::Orientation orientation, int
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (Column(section)) {
     case Column::Title:
-        return ChartText("参数");
+        return m_texts.Own("参数");
     case Column::Value:
-        return ChartText("值");
+        return m_texts.Own("值");
     case Column::Count:
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/textsource.h"
+
 #include <QAbstractTableModel>
 
 namespace orv {
@@ -16,7 +18,7 @@ class TIndParaModel : public QAbstractTableModel
 public:
     enum class Column { Title, Value, Count };
 
-    explicit TIndParaModel(TIndicators &catalogue, QObject *parent = nullptr);
+    TIndParaModel(TIndicators &catalogue, const TTextSource &texts, QObject *parent = nullptr);
 
     // Shows the parameters of indicator `index` of the catalogue; -1 shows none.
     void SetIndicator(int index);
@@ -35,6 +37,7 @@ private:
     TIndPara *Parameter(int row) const;
 
     TIndicators &m_catalogue;
+    TTextSource m_texts;
     int m_indicator = -1;
 };
 

@@ -1,6 +1,5 @@
 #include "chart/frame/tfrmindicatorscfg.h"
 
-#include "chart/control/charttext.h"
 #include "chart/frame/indicatorlistmodel.h"
 #include "chart/frame/indparamodel.h"
 #include "chart/frame/tfrmindcontent.h"
@@ -34,12 +33,13 @@ QTableView *MakeGrid(QWidget *parent, QAbstractItemModel *model, const char *nam
 
 } // namespace
 
-TfrmIndicatorsCfg::TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable, QWidget *parent)
-    : QDialog(parent), m_editable(editable)
+TfrmIndicatorsCfg::TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable,
+                                     const TTextSource &texts, QWidget *parent)
+    : QDialog(parent), m_editable(editable), m_texts(texts)
 {
     m_copy.Assign(catalogue);
-    m_indModel = new TIndicatorListModel(m_copy, editable, this);
-    m_paraModel = new TIndParaModel(m_copy, this);
+    m_indModel = new TIndicatorListModel(m_copy, editable, m_texts, this);
+    m_paraModel = new TIndParaModel(m_copy, m_texts, this);
     setObjectName(QStringLiteral("TfrmIndicatorsCfg"));
     setFont(UiFont(QStringLiteral("宋体"), 10));
     m_inds = MakeGrid(this, m_indModel, "grdInds");
@@ -47,20 +47,20 @@ TfrmIndicatorsCfg::TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable
     m_remark = new QPlainTextEdit(this);
     m_remark->setObjectName(QStringLiteral("mmRemark"));
     m_remark->setReadOnly(true);
-    auto *lblInds = new QLabel(ChartText("技术指标"), this);
+    auto *lblInds = new QLabel(m_texts.Own("技术指标"), this);
     lblInds->setObjectName(QStringLiteral("lblInds"));
-    auto *lblParms = new QLabel(ChartText("参数"), this);
+    auto *lblParms = new QLabel(m_texts.Own("参数"), this);
     lblParms->setObjectName(QStringLiteral("lblParms"));
-    auto *lblRemark = new QLabel(ChartText("说明"), this);
+    auto *lblRemark = new QLabel(m_texts.Own("说明"), this);
     lblRemark->setObjectName(QStringLiteral("lblRemark"));
-    m_add = new QPushButton(ChartText("增加"), this);
+    m_add = new QPushButton(m_texts.Own("增加"), this);
     m_add->setObjectName(QStringLiteral("btnAdd"));
-    m_delete = new QPushButton(ChartText("删除"), this);
+    m_delete = new QPushButton(m_texts.Own("删除"), this);
     m_delete->setObjectName(QStringLiteral("btnDelete"));
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(ChartText("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton *ok = buttons->addButton(m_texts.Own("确定"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
-    QPushButton *cancel = buttons->addButton(ChartText("取消"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(m_texts.Own("取消"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *layout = new QGridLayout(this);
@@ -79,16 +79,17 @@ TfrmIndicatorsCfg::TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable
     resize(640, 420);
 
     EditSource = [this](const QString &caption, std::string &text) {
-        return TfrmIndContent::Run(caption, text, this);
+        return TfrmIndContent::Run(caption, text, m_texts, this);
     };
     AskName = [this](std::string &name) {
         bool ok = false;
-        const QString text = QInputDialog::getText(
-            this, ChartText("指标"), ChartText("请输入名称:"), QLineEdit::Normal, QString(), &ok);
+        const QString text =
+            QInputDialog::getText(this, m_texts.Own("指标"), m_texts.Own("请输入名称:"),
+                                  QLineEdit::Normal, QString(), &ok);
         name = Gbk(text);
         return ok;
     };
-    ConfirmDelete = [this] { return ConfirmBox(this, ChartText("是否确定要删除该指标？")); };
+    ConfirmDelete = [this] { return ConfirmBox(this, m_texts.Own("是否确定要删除该指标？")); };
 
     connect(m_inds, &QTableView::clicked, this,
             [this](const QModelIndex &index) { ShowDetailsOf(index.row()); });
@@ -98,13 +99,14 @@ TfrmIndicatorsCfg::TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable
     connect(m_delete, &QPushButton::clicked, this, &TfrmIndicatorsCfg::DeleteIndicator);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    TranslateWidget(ChartResources(), this);
+    TranslateWidget(m_texts.Table(), this);
     FillGrids();
 }
 
-bool TfrmIndicatorsCfg::Run(TIndicators &catalogue, bool editable, QWidget *parent)
+bool TfrmIndicatorsCfg::Run(TIndicators &catalogue, bool editable, const TTextSource &texts,
+                            QWidget *parent)
 {
-    TfrmIndicatorsCfg dlg(catalogue, editable, parent);
+    TfrmIndicatorsCfg dlg(catalogue, editable, texts, parent);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     catalogue.Assign(dlg.m_copy);

@@ -6,6 +6,7 @@
 // views of models over the copy, so an edit lands in the indicator of its row.
 
 #include "chart/data/indicators.h"
+#include "ui/kit/textsource.h"
 
 #include <QDialog>
 
@@ -25,10 +26,12 @@ class TfrmIndicatorsCfg : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable, QWidget *parent = nullptr);
+    TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable,
+                      const TTextSource &texts = TTextSource(), QWidget *parent = nullptr);
 
     // Copies the catalogue, shows the dialog modally; on OK assigns the copy back.
-    static bool Run(TIndicators &catalogue, bool editable, QWidget *parent = nullptr);
+    static bool Run(TIndicators &catalogue, bool editable, const TTextSource &texts = TTextSource(),
+                    QWidget *parent = nullptr);
 
     const TIndicators &Copy() const { return m_copy; }
     QTableView *Indicators() const { return m_inds; }
@@ -59,6 +62,7 @@ private:
 
     TIndicators m_copy;
     bool m_editable;
+    TTextSource m_texts;
     TIndicatorListModel *m_indModel;
     TIndParaModel *m_paraModel;
     QTableView *m_inds;

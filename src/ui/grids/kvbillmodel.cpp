@@ -87,10 +87,9 @@ void TKvBillModel::SetProducts(TProducts *products)
 
 void TKvBillModel::RefreshTexts()
 {
-    auto t = [this](const char *key, const char *def) { return QStr(Text(key, GbkLit(def))); };
-    m_sell = t("Sell", "卖出");
-    m_buy = t("Buy", "买入");
-    TSYSResources *res = SYSResources();
+    m_sell = Texts().Text("Sell", "卖出");
+    m_buy = Texts().Text("Buy", "买入");
+    TSYSResources *res = Texts().Table();
     m_buyES = QStr(EntryKindText(res, true, true));
     m_buyEL = QStr(EntryKindText(res, true, false));
     m_sellES = QStr(EntryKindText(res, false, true));

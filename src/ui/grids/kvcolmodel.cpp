@@ -1,6 +1,5 @@
 #include "ui/grids/kvcolmodel.h"
 
-#include "app/sysresources.h"
 #include "ui/kit/uikit.h"
 
 #include <cstdio>
@@ -36,18 +35,9 @@ TKvColModel::TKvColModel(std::string className, std::vector<TColumn> columns, QO
     connect(&m_repaint, &QTimer::timeout, this, &TKvColModel::FlushChanges);
 }
 
-std::string TKvColModel::Text(const std::string &key, const std::string &def) const
-{
-    if (!m_res || m_section.empty())
-        return def;
-    return m_res->Res(std::string(), key, def);
-}
-
 std::string TKvColModel::TitleText(const std::string &key, const std::string &def) const
 {
-    if (!m_res || m_section.empty())
-        return def;
-    return m_res->Res(m_section, key, def);
+    return m_section.empty() ? def : m_texts.Res(m_section, key, def);
 }
 
 std::string TKvColModel::TitleKey(int index) const

@@ -95,8 +95,8 @@ const TKvHistModel::TRow *TKvHistModel::Row(int dataRow) const
 
 void TKvHistModel::RefreshTexts()
 {
-    m_sell = QStr(Text("Sell", GbkLit("卖出")));
-    m_buy = QStr(Text("Buy", GbkLit("买入")));
+    m_sell = Texts().Text("Sell", "卖出");
+    m_buy = Texts().Text("Buy", "买入");
 }
 
 void TKvHistModel::SetupTitles()

@@ -37,14 +37,9 @@ TKvRatePanel::TKvRatePanel(QWidget *parent) : QScrollArea(parent), m_inner(new Q
 
 TKvRatePanel::~TKvRatePanel() = default;
 
-void TKvRatePanel::SetSYSResources(TSYSResources *res)
-{
-    m_res = res;
-}
-
 std::string TKvRatePanel::TitleText(const std::string &key, const std::string &def) const
 {
-    return m_res ? m_res->Res(kClassName, key, def) : def;
+    return m_texts.Res(kClassName, key, def);
 }
 
 void TKvRatePanel::SetProducts(TProducts *products)

@@ -1,6 +1,7 @@
 #include "gridfixture.h"
 
 #include "app/sysresources.h"
+#include "ui/kit/textsource.h"
 #include "ui/grids/gridpictures.h"
 #include "ui/grids/kvaccountinfogrid.h"
 #include "ui/grids/kvaccountmodel.h"
@@ -253,7 +254,7 @@ TEST_F(OrderGridTest, AccountGridShowsLabelsThenTheCustomersFigures)
     QAbstractItemModelTester tester(grid.model(), Fatal::Fatal);
     TSYSResources res;
     res.SetRes("TKvAccountInfoGrid", "TKvAccountInfoGrid_GridTitle(1)", true, "Balance");
-    grid.SetSYSResources(&res);
+    grid.SetTexts(TTextSource(&res));
     grid.ApplyStyle();
     grid.SetupTitles();
     const QAbstractItemModel *m = grid.model();
@@ -293,7 +294,7 @@ TEST_F(OrderGridTest, LanguageSwitchRereadsTitlesAndTexts)
     TSYSResources res;
     res.SetRes("", "Buy", true, "Buy");
     res.SetRes("TKvOrderGridS", "TKvOrderGridS_GridTitle(9)", true, "Profit");
-    grid.SetSYSResources(&res);
+    grid.SetTexts(TTextSource(&res));
     grid.Retranslate();
     EXPECT_EQ(Cell(grid.model(), 0, int(TKvOrderGridS::Column::Type)), QStringLiteral("Buy"));
     EXPECT_EQ(Cell(grid.model(), 1, int(TKvOrderGridS::Column::Type)), QStringLiteral("卖出"));

@@ -1,6 +1,7 @@
 #include "gridfixture.h"
 
 #include "app/sysresources.h"
+#include "ui/kit/textsource.h"
 #include "ui/grids/gridpictures.h"
 #include "ui/grids/kvcolmodel.h"
 #include "ui/grids/kvrategrid.h"
@@ -237,7 +238,7 @@ TEST_F(RateGridTest, TitlesComeFromTheLanguageTable)
     res.SetRes("TKvRateGrid", "TKvRateGrid_GridTitle(2)", true, "Bid");
     grid.SetupTitles();
     EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("商品"));
-    grid.SetSYSResources(&res);
+    grid.SetTexts(TTextSource(&res));
     grid.SetupTitles();
     EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Symbol"));
     EXPECT_EQ(model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Bid"));
