@@ -18,10 +18,6 @@ namespace {
 const QColor kBidBack = BgrColor(16508616); // light blue
 const QColor kAskBack = BgrColor(15263999); // light red
 
-} // namespace
-
-namespace {
-
 // Quote colours: light blue bid and light red ask columns, inverted while a tick is fresh,
 // grey rows for products that cannot be traded.
 class TKvRateDelegate : public TKvColDelegate
