@@ -22,7 +22,8 @@ QString Cell(QTableView *grid, int row, int column)
     return grid->model()->index(row, column).data().toString();
 }
 
-// Types `text` into a cell as a user does: the view's editor, then Enter.
+// Types `text` into a cell as a user does: the view's editor, then Enter. The view commits
+// the text and drops the editor from the event loop.
 void TypeInto(QTableView *grid, int row, int column, const QString &text)
 {
     const QModelIndex index = grid->model()->index(row, column);
@@ -33,6 +34,8 @@ void TypeInto(QTableView *grid, int row, int column, const QString &text)
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 using Fatal = QAbstractItemModelTester::FailureReportingMode;
