@@ -1,6 +1,7 @@
 #include "model/compparams.h"
 
 #include "model/modelutil.h"
+#include "model/symbolkey.h"
 
 namespace orv {
 
@@ -8,7 +9,7 @@ bool TCompParams::CanTradeSymbol(const std::string &CompId, const std::string &S
 {
     for (int i = 0; i < Count(); ++i) {
         const TCompParamItem *p = At(i);
-        if (SameText(p->CompId, CompId) && SameText(p->Symbol, Symbol))
+        if (SameText(p->CompId, CompId) && SameSymbol(p->Symbol, Symbol))
             return p->CanTrade == 1;
     }
     return true;
@@ -21,7 +22,7 @@ bool TCompParams::FindCompParam(const std::string &CompId, const std::string &Sy
     Item = nullptr;
     for (int i = 0; i < Count(); ++i) {
         TCompParamItem *p = At(i);
-        if (SameText(p->CompId, CompId) && SameText(p->Symbol, Symbol)) {
+        if (SameText(p->CompId, CompId) && SameSymbol(p->Symbol, Symbol)) {
             Item = p;
             return true;
         }

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "model/modelutil.h"
+#include "model/symbolkey.h"
 #include "model/producthelpers.h"
 #include "model/products.h"
 
@@ -73,7 +74,7 @@ void TCustBills::EnsureGroups() const
     m_groups.clear();
     ForEachBill([&](TCustBillItem &bill) {
         for (TBillGroup &g : m_groups) {
-            if (SameText(g.Symbol, bill.Symbol)) {
+            if (SameSymbol(g.Symbol, bill.Symbol)) {
                 g.Bills.push_back(&bill);
                 return;
             }
@@ -154,7 +155,7 @@ void TCustBills::UpdateTick(const TTickRecord &Tick, bool &changedOut)
     EnsureGroups();
     TBillGroup *group = nullptr;
     for (TBillGroup &g : m_groups) {
-        if (SameText(g.Symbol, symbol)) {
+        if (SameSymbol(g.Symbol, symbol)) {
             group = &g;
             break;
         }
@@ -165,7 +166,7 @@ void TCustBills::UpdateTick(const TTickRecord &Tick, bool &changedOut)
     if (m_isPending) {
         // The price at which each order would open: the bid for a sell, the ask for a buy.
         for (TCustBillItem *bill : group->Bills) {
-            if (SameText(bill->Symbol, symbol))
+            if (SameSymbol(bill->Symbol, symbol))
                 bill->ClosePrice = bill->itype == 1 ? product->Ask : product->Bid;
             else
                 ++m_editSerial;
@@ -178,7 +179,7 @@ void TCustBills::UpdateTick(const TTickRecord &Tick, bool &changedOut)
     for (TCustBillItem *bill : group->Bills) {
         // A symbol changed in place without Modified() is not revalued with another's price;
         // the groups are rebuilt before the next tick.
-        if (!SameText(bill->Symbol, symbol))
+        if (!SameSymbol(bill->Symbol, symbol))
             stale = true;
         else if (Revalue(*bill, *product))
             changed = true;

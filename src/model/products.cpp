@@ -2,6 +2,7 @@
 
 #include "core/debuglog.h"
 #include "model/modelutil.h"
+#include "model/symbolkey.h"
 
 #include <cmath>
 
@@ -13,7 +14,7 @@ bool TProducts::FindProduct(const std::string &Symbol, TProductItem *&Product) c
     Product = nullptr;
     for (int i = 0; i < Count(); ++i) {
         TProductItem *p = At(i);
-        if (SameText(p->Symbol, Symbol)) {
+        if (SameSymbol(p->Symbol, Symbol)) {
             Product = p;
             return true;
         }
@@ -49,7 +50,7 @@ double TProducts::GetSymbolUSDPrice(const std::string &Symbol) const
     double result = 0;
     for (int i = 0; i < Count(); ++i) {
         const TProductItem *p = At(i);
-        if (!SameText(p->Symbol, Symbol))
+        if (!SameSymbol(p->Symbol, Symbol))
             continue;
         if (p->itype == 1) {
             result = p->Bid;
@@ -68,7 +69,7 @@ double TProducts::GetCrossSymbolMUSDPrice(const std::string &Symbol) const
     double result = 0;
     for (int i = 0; i < Count(); ++i) {
         const TProductItem *p = At(i);
-        if (!SameText(p->Symbol, Symbol))
+        if (!SameSymbol(p->Symbol, Symbol))
             continue;
         if (p->itype != 1) {
             WriteLogFmt("Error, GetCrossSymbolMUSDPrice symbol:%s itype:%d", Symbol.c_str(),
@@ -98,7 +99,7 @@ void TProducts::UpdateTick(const TTickRecord &Tick, bool &)
     const std::string_view symbol = Tick.SymbolView();
     TProductItem *p = nullptr;
     for (int i = 0; i < Count() && !p; ++i)
-        if (SameText(At(i)->Symbol, symbol))
+        if (SameSymbol(At(i)->Symbol, symbol))
             p = At(i);
     if (!p)
         return;

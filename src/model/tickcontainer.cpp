@@ -2,6 +2,7 @@
 
 #include "core/debuglog.h"
 #include "model/modelutil.h"
+#include "model/symbolkey.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ bool TTickContainer::FindSymbol(const std::string &Symbol, TSymbolTicks *&Entry)
     LockGuard guard(*this);
     Entry = nullptr;
     for (int i = 0; i < Count(); ++i) {
-        if (SameText(At(i)->Symbol, Symbol)) {
+        if (SameSymbol(At(i)->Symbol, Symbol)) {
             Entry = At(i);
             return true;
         }
@@ -147,7 +148,7 @@ void TTickContainer::ProcessTick(TTickRecord Tick)
     const std::string_view symbol = Tick.SymbolView();
     for (int i = 0; i < Count() && m_active; ++i) {
         TSymbolTicks *entry = At(i);
-        if (!SameText(entry->Symbol, symbol))
+        if (!SameSymbol(entry->Symbol, symbol))
             continue;
         entry->AddTick(Tick);
         DoUpdateTick(Tick, entry->DSymbol);

@@ -1,6 +1,6 @@
 #include "chart/control/tfrmaddtext.h"
 
-#include "chart/control/charttext.h"
+#include "ui/kit/textsource.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -14,12 +14,12 @@
 
 namespace orv {
 
-TfrmAddText::TfrmAddText(QWidget *parent)
+TfrmAddText::TfrmAddText(const TTextSource &texts, QWidget *parent)
     : QDialog(parent), m_memo(new QPlainTextEdit(this)), m_size(new QSpinBox(this)),
       m_swatch(new QPushButton(this))
 {
     setObjectName(QStringLiteral("TfrmAddText"));
-    setWindowTitle(ChartText("添加文字"));
+    setWindowTitle(texts.Own("添加文字"));
     m_memo->setObjectName(QStringLiteral("mmText"));
     m_size->setObjectName(QStringLiteral("edSize"));
     m_size->setRange(1, 72);
@@ -31,13 +31,13 @@ TfrmAddText::TfrmAddText(QWidget *parent)
 
     auto *row = new QHBoxLayout;
     row->addWidget(m_size);
-    auto *colourLabel = new QLabel(ChartText("颜色"), this);
+    auto *colourLabel = new QLabel(texts.Own("颜色"), this);
     colourLabel->setObjectName(QStringLiteral("lblColor"));
     row->addWidget(colourLabel);
     row->addWidget(m_swatch);
     row->addStretch();
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(ChartText("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton *ok = buttons->addButton(texts.Own("确定"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);

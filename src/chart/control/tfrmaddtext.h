@@ -11,11 +11,13 @@ class QPushButton;
 
 namespace orv {
 
+class TTextSource;
+
 class TfrmAddText : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmAddText(QWidget *parent = nullptr);
+    explicit TfrmAddText(const TTextSource &texts, QWidget *parent = nullptr);
 
     QString Text() const;
     int TextSize() const;

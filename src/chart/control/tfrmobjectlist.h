@@ -12,6 +12,8 @@ class QTreeWidget;
 
 namespace orv {
 
+class TTextSource;
+
 class TfrmObjectList : public QDialog
 {
     Q_OBJECT
@@ -22,7 +24,8 @@ public:
         std::string title; // GBK; empty for a name missing from the catalogue
     };
 
-    explicit TfrmObjectList(const std::vector<Row> &rows, QWidget *parent = nullptr);
+    TfrmObjectList(const std::vector<Row> &rows, const TTextSource &texts,
+                   QWidget *parent = nullptr);
 
     // The names of the rows still checked, in their order.
     std::vector<std::string> KeptNames() const;

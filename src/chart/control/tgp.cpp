@@ -4,7 +4,6 @@
 
 #include "chart/control/tgp.h"
 
-#include "chart/control/charttext.h"
 #include "chart/control/thintwin.h"
 #include "chart/data/chartindtemplate.h"
 #include "chart/data/indicators.h"
@@ -348,7 +347,7 @@ bool TGP::AddIndicator(const std::string &name, bool rebuild, bool quiet)
     if (std::max(windows, m_layout.TechWindows()) >= 4) {
         // A silent refusal looks like a broken menu: say why.
         if (!quiet)
-            ShowNotice(ChartText("最多显示四个窗口，请先删除一个指标"));
+            ShowNotice(m_texts.Own("最多显示四个窗口，请先删除一个指标"));
         return false;
     }
     m_applied.push_back(key);
@@ -453,9 +452,9 @@ void TGP::Relayout()
     for (const std::string &name : DefaultIndicators())
         in.tabNames << QStr(name);
     for (const char *label : {"卖出:", "买入:", "最高:", "最低:", "时间:"})
-        in.tickLabels << ChartText(label);
+        in.tickLabels << m_texts.Own(label);
     for (const char *label : {"开盘:", "最高:", "最低:", "收盘:", "日期:", "时间:"})
-        in.barLabels << ChartText(label);
+        in.barLabels << m_texts.Own(label);
     m_geo.Compute(in);
 }
 

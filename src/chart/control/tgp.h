@@ -14,6 +14,7 @@
 #include "chart/control/tgplayout.h"
 #include "formula/tgs.h"
 #include "model/tickrecord.h"
+#include "ui/kit/textsource.h"
 
 #include <QColor>
 #include <QFont>
@@ -49,6 +50,15 @@ public:
 
     explicit TGP(QWidget *parent = nullptr);
     ~TGP() override;
+
+    // The language table of the menus, boards and dialogs (built-in texts without one); the
+    // menus are built anew in its language.
+    void SetTexts(const TTextSource &texts)
+    {
+        m_texts = texts;
+        Retranslate();
+    }
+    const TTextSource &Texts() const { return m_texts; }
 
     // --- properties (setters copy into the engines and repaint) ---
     int Scale() const { return m_layout.Scale(); }
@@ -253,6 +263,7 @@ private:
     std::array<Window, kMaxWindows> m_windows;
     TChartLayout m_layout;
     TIndicators *m_catalogue = nullptr;
+    TTextSource m_texts;
     std::vector<std::string> m_applied;
     QString m_templatePath;
 

@@ -344,7 +344,7 @@ void TGP::FinishDrawing(const QPoint &release)
     line.price2 = float(valueOf(m_tool.y[1]));
     m_tool = DrawTool{};
     if (line.type == 24) {
-        TfrmAddText dlg(this);
+        TfrmAddText dlg(m_texts, this);
         dlg.SetColor(BgrColor(line.colour));
         if (dlg.exec() == QDialog::Accepted) {
             line.colour = ToBgr(dlg.Color());

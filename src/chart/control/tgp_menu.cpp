@@ -3,7 +3,6 @@
 
 #include "chart/control/tgp.h"
 
-#include "chart/control/charttext.h"
 #include "chart/control/tfrmobjectlist.h"
 #include "chart/data/indicators.h"
 #include "formula/draw/tpanerenderer.h"
@@ -39,7 +38,7 @@ void TGP::BuildMenu()
     m_menu->setStyleSheet(QString::fromLatin1(kMenuStyle));
     int tag = 0;
     auto add = [&](const char *caption, auto slot) {
-        QAction *a = m_menu->addAction(ChartText(caption));
+        QAction *a = m_menu->addAction(m_texts.Own(caption));
         a->setProperty("menuTag", ++tag);
         connect(a, &QAction::triggered, this, slot);
         return a;
@@ -73,25 +72,25 @@ void TGP::BuildMenu()
     m_actCandle->setCheckable(true);
     m_actAmerica->setCheckable(true);
     sep();
-    QMenu *tools = m_menu->addMenu(ChartText("画线"));
+    QMenu *tools = m_menu->addMenu(m_texts.Own("画线"));
     tools->setStyleSheet(QString::fromLatin1(kMenuStyle));
     tools->menuAction()->setProperty("menuTag", ++tag);
     const std::pair<const char *, int> toolList[] = {
         {"趋势线", 2}, {"阻速线", 19}, {"江恩角度线", 20}, {"黄金分割线", 10}, {"文字", 24}};
     for (const auto &[caption, code] : toolList) {
         const int c = code;
-        connect(tools->addAction(ChartText(caption)), &QAction::triggered, this, [this, c] {
+        connect(tools->addAction(m_texts.Own(caption)), &QAction::triggered, this, [this, c] {
             if (m_active >= 0)
                 BeginDrawTool(c, 0x00C0C0C0);
         });
     }
     sep();
     m_groupMenus.clear();
-    QMenu *common = m_menu->addMenu(ChartText("常用指标"));
+    QMenu *common = m_menu->addMenu(m_texts.Own("常用指标"));
     common->menuAction()->setProperty("menuTag", ++tag);
     m_groupMenus.push_back(common);
     for (const char *group : kGroups) {
-        QMenu *g = m_menu->addMenu(ChartText(group));
+        QMenu *g = m_menu->addMenu(m_texts.Own(group));
         g->menuAction()->setProperty("menuTag", ++tag);
         m_groupMenus.push_back(g);
     }
@@ -174,7 +173,7 @@ void TGP::ShowObjectList()
         const TIndicator *ind = m_catalogue ? m_catalogue->Find(name) : nullptr;
         rows.push_back({name, ind ? ind->STitle : std::string()});
     }
-    TfrmObjectList dlg(rows, this);
+    TfrmObjectList dlg(rows, m_texts, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     const std::vector<std::string> kept = dlg.KeptNames();

@@ -3,7 +3,6 @@
 
 #include "chart/control/tgp.h"
 
-#include "chart/control/charttext.h"
 #include "formula/draw/drawobjects.h"
 #include "ui/kit/uikit.h"
 

@@ -1,7 +1,7 @@
 #include "chart/frame/tfrmindcontent.h"
 
-#include "chart/control/charttext.h"
 #include "formula/tgs.h"
+#include "ui/kit/textsource.h"
 #include "ui/kit/uikit.h"
 
 #include <QDialogButtonBox>
@@ -11,8 +11,8 @@
 
 namespace orv {
 
-TfrmIndContent::TfrmIndContent(QWidget *parent)
-    : QDialog(parent), m_memo(new QPlainTextEdit(this)), m_compile(nullptr)
+TfrmIndContent::TfrmIndContent(const TTextSource &texts, QWidget *parent)
+    : QDialog(parent), m_texts(texts), m_memo(new QPlainTextEdit(this)), m_compile(nullptr)
 {
     setObjectName(QStringLiteral("TfrmIndContent"));
     m_memo->setObjectName(QStringLiteral("mmConent"));
@@ -21,11 +21,11 @@ TfrmIndContent::TfrmIndContent(QWidget *parent)
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setFont(UiFont(QStringLiteral("宋体"), 10));
     auto *buttons = new QDialogButtonBox(this);
-    m_compile = buttons->addButton(ChartText("编译"), QDialogButtonBox::ActionRole);
+    m_compile = buttons->addButton(m_texts.Own("编译"), QDialogButtonBox::ActionRole);
     m_compile->setObjectName(QStringLiteral("btnCompile"));
-    QPushButton *ok = buttons->addButton(ChartText("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton *ok = buttons->addButton(m_texts.Own("确定"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
-    QPushButton *cancel = buttons->addButton(ChartText("取消"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(m_texts.Own("取消"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(m_compile, &QPushButton::clicked, this, [this] { CompileTest(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -36,9 +36,10 @@ TfrmIndContent::TfrmIndContent(QWidget *parent)
     resize(560, 420);
 }
 
-bool TfrmIndContent::Run(const QString &caption, std::string &text, QWidget *parent)
+bool TfrmIndContent::Run(const QString &caption, std::string &text, const TTextSource &texts,
+                         QWidget *parent)
 {
-    TfrmIndContent dlg(parent);
+    TfrmIndContent dlg(texts, parent);
     dlg.setWindowTitle(caption);
     dlg.m_memo->setPlainText(QStr(text));
     if (dlg.exec() != QDialog::Accepted)
@@ -61,7 +62,7 @@ bool TfrmIndContent::CompileTest(bool quiet)
         Gbk(m_memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
     const bool ok = engine.CompileText(text);
     if (!quiet)
-        InfoBox(this, ChartText(ok ? "编译通过" : "代码错误"));
+        InfoBox(this, m_texts.Own(ok ? "编译通过" : "代码错误"));
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "chart/frame/tfrmindicatorscfg.h"
 
-#include "chart/control/charttext.h"
+#include "chart/frame/indicatorlistmodel.h"
+#include "chart/frame/indparamodel.h"
 #include "chart/frame/tfrmindcontent.h"
 #include "ui/kit/uikit.h"
 
@@ -11,18 +12,17 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace orv {
 
 namespace {
 
-QTableWidget *MakeGrid(QWidget *parent, const QStringList &headers, const char *name)
+QTableView *MakeGrid(QWidget *parent, QAbstractItemModel *model, const char *name)
 {
-    auto *grid = new QTableWidget(parent);
+    auto *grid = new QTableView(parent);
     grid->setObjectName(QString::fromLatin1(name));
-    grid->setColumnCount(headers.size());
-    grid->setHorizontalHeaderLabels(headers);
+    grid->setModel(model);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(18);
     grid->horizontalHeader()->setStretchLastSection(true);
@@ -31,47 +31,36 @@ QTableWidget *MakeGrid(QWidget *parent, const QStringList &headers, const char *
     return grid;
 }
 
-void SetCell(QTableWidget *grid, int row, int column, const QString &text, bool editable)
-{
-    auto *item = new QTableWidgetItem(text);
-    if (!editable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    grid->setItem(row, column, item);
-}
-
-std::string CellText(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? Gbk(item->text()) : std::string();
-}
-
 } // namespace
 
-TfrmIndicatorsCfg::TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable, QWidget *parent)
-    : QDialog(parent), m_editable(editable)
+TfrmIndicatorsCfg::TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable,
+                                     const TTextSource &texts, QWidget *parent)
+    : QDialog(parent), m_editable(editable), m_texts(texts)
 {
     m_copy.Assign(catalogue);
+    m_indModel = new TIndicatorListModel(m_copy, editable, m_texts, this);
+    m_paraModel = new TIndParaModel(m_copy, m_texts, this);
     setObjectName(QStringLiteral("TfrmIndicatorsCfg"));
     setFont(UiFont(QStringLiteral("宋体"), 10));
-    m_inds = MakeGrid(this, {ChartText("名称"), ChartText("标题"), ChartText("分类")}, "grdInds");
-    m_parms = MakeGrid(this, {ChartText("参数"), ChartText("值")}, "grdParms");
+    m_inds = MakeGrid(this, m_indModel, "grdInds");
+    m_parms = MakeGrid(this, m_paraModel, "grdParms");
     m_remark = new QPlainTextEdit(this);
     m_remark->setObjectName(QStringLiteral("mmRemark"));
     m_remark->setReadOnly(true);
-    auto *lblInds = new QLabel(ChartText("技术指标"), this);
+    auto *lblInds = new QLabel(m_texts.Own("技术指标"), this);
     lblInds->setObjectName(QStringLiteral("lblInds"));
-    auto *lblParms = new QLabel(ChartText("参数"), this);
+    auto *lblParms = new QLabel(m_texts.Own("参数"), this);
     lblParms->setObjectName(QStringLiteral("lblParms"));
-    auto *lblRemark = new QLabel(ChartText("说明"), this);
+    auto *lblRemark = new QLabel(m_texts.Own("说明"), this);
     lblRemark->setObjectName(QStringLiteral("lblRemark"));
-    m_add = new QPushButton(ChartText("增加"), this);
+    m_add = new QPushButton(m_texts.Own("增加"), this);
     m_add->setObjectName(QStringLiteral("btnAdd"));
-    m_delete = new QPushButton(ChartText("删除"), this);
+    m_delete = new QPushButton(m_texts.Own("删除"), this);
     m_delete->setObjectName(QStringLiteral("btnDelete"));
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(ChartText("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton *ok = buttons->addButton(m_texts.Own("确定"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
-    QPushButton *cancel = buttons->addButton(ChartText("取消"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(m_texts.Own("取消"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *layout = new QGridLayout(this);
@@ -90,36 +79,34 @@ TfrmIndicatorsCfg::TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable
     resize(640, 420);
 
     EditSource = [this](const QString &caption, std::string &text) {
-        return TfrmIndContent::Run(caption, text, this);
+        return TfrmIndContent::Run(caption, text, m_texts, this);
     };
     AskName = [this](std::string &name) {
         bool ok = false;
-        const QString text = QInputDialog::getText(
-            this, ChartText("指标"), ChartText("请输入名称:"), QLineEdit::Normal, QString(), &ok);
+        const QString text =
+            QInputDialog::getText(this, m_texts.Own("指标"), m_texts.Own("请输入名称:"),
+                                  QLineEdit::Normal, QString(), &ok);
         name = Gbk(text);
         return ok;
     };
-    ConfirmDelete = [this] { return ConfirmBox(this, ChartText("是否确定要删除该指标？")); };
+    ConfirmDelete = [this] { return ConfirmBox(this, m_texts.Own("是否确定要删除该指标？")); };
 
-    connect(m_inds, &QTableWidget::cellClicked, this, [this](int r, int) {
-        ClearDetails();
-        if (r >= 0 && r < m_copy.Count())
-            ShowDetails(CellText(m_inds, r, 0));
-    });
-    connect(m_inds, &QTableWidget::cellChanged, this, &TfrmIndicatorsCfg::IndicatorCellChanged);
-    connect(m_parms, &QTableWidget::cellChanged, this, &TfrmIndicatorsCfg::ParameterCellChanged);
-    connect(m_inds, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { EditRow(r); });
+    connect(m_inds, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { ShowDetailsOf(index.row()); });
+    connect(m_inds, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { EditRow(index.row()); });
     connect(m_add, &QPushButton::clicked, this, &TfrmIndicatorsCfg::AddIndicator);
     connect(m_delete, &QPushButton::clicked, this, &TfrmIndicatorsCfg::DeleteIndicator);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    TranslateWidget(ChartResources(), this);
+    TranslateWidget(m_texts.Table(), this);
     FillGrids();
 }
 
-bool TfrmIndicatorsCfg::Run(TIndicators &catalogue, bool editable, QWidget *parent)
+bool TfrmIndicatorsCfg::Run(TIndicators &catalogue, bool editable, const TTextSource &texts,
+                            QWidget *parent)
 {
-    TfrmIndicatorsCfg dlg(catalogue, editable, parent);
+    TfrmIndicatorsCfg dlg(catalogue, editable, texts, parent);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     catalogue.Assign(dlg.m_copy);
@@ -128,98 +115,52 @@ bool TfrmIndicatorsCfg::Run(TIndicators &catalogue, bool editable, QWidget *pare
 
 const TIndicator *TfrmIndicatorsCfg::Current() const
 {
-    return m_current >= 0 && m_current < m_copy.Count() ? &m_copy.Items(m_current) : nullptr;
+    const int current = m_paraModel->Indicator();
+    return current >= 0 ? &m_copy.Items(current) : nullptr;
 }
 
 void TfrmIndicatorsCfg::FillGrids()
 {
-    m_filling = true;
-    const int n = m_copy.Count();
-    m_inds->clearContents();
-    m_inds->setRowCount(n == 0 ? 1 : n);
-    for (int i = 0; i < n; ++i) {
-        const TIndicator &ind = m_copy.Items(i);
-        SetCell(m_inds, i, 0, QStr(ind.SName), m_editable);
-        SetCell(m_inds, i, 1, QStr(ind.STitle), m_editable);
-        SetCell(m_inds, i, 2, QStr(ind.GroupName), m_editable);
-    }
+    m_indModel->Reload();
     m_add->setVisible(m_editable);
     m_delete->setVisible(m_editable);
-    m_filling = false;
-    ClearDetails();
-    if (n > 0)
-        ShowDetails(m_copy.Items(0).SName);
+    ShowDetailsOf(0);
 }
 
 void TfrmIndicatorsCfg::ClearDetails()
 {
-    m_filling = true;
     setWindowTitle(QString());
     m_remark->clear();
-    m_parms->clearContents();
-    m_parms->setRowCount(1);
-    m_current = -1;
-    m_filling = false;
+    m_paraModel->SetIndicator(-1);
 }
 
 void TfrmIndicatorsCfg::ShowDetails(const std::string &name)
 {
+    ShowDetailsOf(m_copy.IndexOf(name));
+}
+
+void TfrmIndicatorsCfg::ShowDetailsOf(int row)
+{
     ClearDetails();
-    const int index = m_copy.IndexOf(name);
-    if (index < 0)
+    if (row < 0 || row >= m_copy.Count())
         return;
-    const TIndicator &ind = m_copy.Items(index);
-    m_filling = true;
+    const TIndicator &ind = m_copy.Items(row);
     m_remark->setPlainText(QStr(ind.Remark));
-    const int rows = int(ind.Parameters.size());
-    m_parms->setRowCount(rows == 0 ? 1 : rows);
-    for (int i = 0; i < rows; ++i) {
-        SetCell(m_parms, i, 0, QStr(ind.Parameters[size_t(i)].STitle), false);
-        SetCell(m_parms, i, 1, QStr(ind.Parameters[size_t(i)].Value), true);
-    }
-    m_current = index;
+    m_paraModel->SetIndicator(row);
     setWindowTitle(QStr(ind.SName) + QStringLiteral(" - ") + QStr(ind.STitle));
-    m_filling = false;
-}
-
-void TfrmIndicatorsCfg::IndicatorCellChanged(int row, int column)
-{
-    if (m_filling || row < 0 || row >= m_copy.Count() || column == 0)
-        return;
-    TIndicator *ind = m_copy.Find(CellText(m_inds, row, 0));
-    if (!ind)
-        return;
-    if (column == 1)
-        ind->STitle = CellText(m_inds, row, 1);
-    else if (column == 2)
-        ind->GroupName = CellText(m_inds, row, 2);
-}
-
-void TfrmIndicatorsCfg::ParameterCellChanged(int row, int column)
-{
-    if (m_filling || column != 1 || m_current < 0 || m_current >= m_copy.Count())
-        return;
-    TIndPara *para = m_copy.Items(m_current).FindParameter(CellText(m_parms, row, 0));
-    if (para)
-        para->Value = CellText(m_parms, row, 1);
 }
 
 void TfrmIndicatorsCfg::EditRow(int row)
 {
     if (!m_editable || row < 0 || row >= m_copy.Count() || !EditSource)
         return;
-    TIndicator *ind = m_copy.Find(CellText(m_inds, row, 0));
-    if (!ind)
+    TIndicator &ind = m_copy.Items(row);
+    std::string text = ind.FullSource();
+    if (!EditSource(QStr(ind.SName), text))
         return;
-    std::string text = ind->FullSource();
-    if (!EditSource(QStr(CellText(m_inds, row, 0)), text))
-        return;
-    ind->ParseSource(text);
-    m_filling = true;
-    SetCell(m_inds, row, 1, QStr(ind->STitle), m_editable);
-    SetCell(m_inds, row, 2, QStr(ind->GroupName), m_editable);
-    m_filling = false;
-    ShowDetails(ind->SName);
+    ind.ParseSource(text);
+    m_indModel->RowChanged(row);
+    ShowDetailsOf(row);
 }
 
 void TfrmIndicatorsCfg::AddIndicator()
@@ -228,18 +169,12 @@ void TfrmIndicatorsCfg::AddIndicator()
     if (!AskName || !AskName(name))
         return;
     m_copy.Add(name, std::string());
-    const int n = m_copy.Count();
-    m_filling = true;
-    m_inds->setRowCount(n);
-    SetCell(m_inds, n - 1, 0, QStr(name), m_editable);
-    SetCell(m_inds, n - 1, 1, QString(), m_editable);
-    SetCell(m_inds, n - 1, 2, QString(), m_editable);
-    m_filling = false;
+    m_indModel->Reload();
 }
 
 void TfrmIndicatorsCfg::DeleteIndicator()
 {
-    const int row = m_inds->currentRow();
+    const int row = m_inds->currentIndex().row();
     if (row < 0 || row >= m_copy.Count())
         return;
     if (ConfirmDelete && ConfirmDelete())

@@ -1,34 +1,41 @@
 #pragma once
 
 // The indicator configuration dialog: the catalogue's indicators, the parameters of the
-// selected one and its remarks. It edits a copy of the catalogue; OK assigns it back. Names,
-// titles, groups and sources are editable only in debug mode; parameter values always.
+// selected one and its remarks. It edits a copy of the catalogue; OK assigns it back. Titles,
+// groups and sources are editable only in debug mode; parameter values always. Both grids are
+// views of models over the copy, so an edit lands in the indicator of its row.
 
 #include "chart/data/indicators.h"
+#include "ui/kit/textsource.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <string>
 
-class QTableWidget;
+class QTableView;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace orv {
 
+class TIndicatorListModel;
+class TIndParaModel;
+
 class TfrmIndicatorsCfg : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable, QWidget *parent = nullptr);
+    TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable,
+                      const TTextSource &texts = TTextSource(), QWidget *parent = nullptr);
 
     // Copies the catalogue, shows the dialog modally; on OK assigns the copy back.
-    static bool Run(TIndicators &catalogue, bool editable, QWidget *parent = nullptr);
+    static bool Run(TIndicators &catalogue, bool editable, const TTextSource &texts = TTextSource(),
+                    QWidget *parent = nullptr);
 
     const TIndicators &Copy() const { return m_copy; }
-    QTableWidget *Indicators() const { return m_inds; }
-    QTableWidget *Parameters() const { return m_parms; }
+    QTableView *Indicators() const { return m_inds; }
+    QTableView *Parameters() const { return m_parms; }
     QPlainTextEdit *RemarkMemo() const { return m_remark; }
     QPushButton *AddButton() const { return m_add; }
     QPushButton *DeleteButton() const { return m_delete; }
@@ -36,6 +43,8 @@ public:
 
     // Shows name's details (remarks, parameters, caption); an unknown name clears them.
     void ShowDetails(const std::string &name);
+    // The same for the indicator of a row.
+    void ShowDetailsOf(int row);
     void FillGrids();
     // The source editor of a row (double click); replaceable by tests.
     std::function<bool(const QString &caption, std::string &text)> EditSource;
@@ -50,15 +59,14 @@ public:
 
 private:
     void ClearDetails();
-    void IndicatorCellChanged(int row, int column);
-    void ParameterCellChanged(int row, int column);
 
     TIndicators m_copy;
     bool m_editable;
-    int m_current = -1;
-    bool m_filling = false;
-    QTableWidget *m_inds;
-    QTableWidget *m_parms;
+    TTextSource m_texts;
+    TIndicatorListModel *m_indModel;
+    TIndParaModel *m_paraModel;
+    QTableView *m_inds;
+    QTableView *m_parms;
     QPlainTextEdit *m_remark;
     QPushButton *m_add;
     QPushButton *m_delete;

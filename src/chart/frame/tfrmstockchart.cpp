@@ -1,6 +1,5 @@
 #include "chart/frame/tfrmstockchart.h"
 
-#include "chart/control/charttext.h"
 #include "chart/control/tgp.h"
 #include "chart/data/chartperiods.h"
 #include "core/debuglog.h"
@@ -66,7 +65,7 @@ TfrmStockChart::TfrmStockChart(QWidget *parent)
     m_historyTimer = new QTimer(this);
     m_historyTimer->setSingleShot(true);
     connect(m_historyTimer, &QTimer::timeout, this,
-            [this] { HistoryMissing(ChartText("图表服务器没有应答，无法读取历史数据")); });
+            [this] { HistoryMissing(Chart->Texts().Own("图表服务器没有应答，无法读取历史数据")); });
     m_container->DayRollOffset = kDefaultDayRollOffset;
     m_container->OnHistoryLoaded = [this](TChartDataContainer *) { HistoryLoaded(); };
     m_container->OnBarChanged = [this](TChartDataContainer *, const TTickRecord &tick, bool isNew,
@@ -87,6 +86,7 @@ void TfrmStockChart::SetConnection(const TChartPanelSetup &setup)
     m_container->DayRollOffset = kDefaultDayRollOffset;
     ServerTimeZone = static_cast<int>(setup.ServerTimeZone);
     TickContainer = setup.TickContainer;
+    Chart->SetTexts(TTextSource(setup.Resources));
 }
 
 void TfrmStockChart::OpenSymbol(const std::string &name, const std::string &symbol,
@@ -106,7 +106,7 @@ void TfrmStockChart::OpenSymbol(const std::string &name, const std::string &symb
     chart.SetZhouQi(StyleOfPeriod(period));
     chart.StkName = name;
     chart.StkLabel = symbol;
-    chart.SetStatusText(ChartText("正在读取历史数据..."));
+    chart.SetStatusText(Chart->Texts().Own("正在读取历史数据..."));
     m_historyTimer->stop();
     m_container->SetRequest(TChartRequest::Make(chartSymbol, period, digits, ServerTimeZone));
     m_container->SetSymbol(symbol);
@@ -121,7 +121,7 @@ void TfrmStockChart::OpenSymbol(const std::string &name, const std::string &symb
         return;
     if (!sent) {
         WriteLog("Chart " + chartSymbol + ": " + m_container->LastError());
-        HistoryMissing(ChartText("无法连接图表服务器，无法读取历史数据"));
+        HistoryMissing(Chart->Texts().Own("无法连接图表服务器，无法读取历史数据"));
         return;
     }
     if (!Loaded)
@@ -171,8 +171,9 @@ void TfrmStockChart::HistoryLoaded()
     chart.StkLabel = Symbol;
     Loaded = true;
     m_historyTimer->stop();
-    chart.SetStatusText(m_container->Count() == 0 ? ChartText("图表服务器没有该周期的历史数据")
-                                                  : QString());
+    chart.SetStatusText(m_container->Count() == 0
+                            ? Chart->Texts().Own("图表服务器没有该周期的历史数据")
+                            : QString());
     TTickRecord tick;
     if (TickContainer && TickContainer->GetLastTick(Symbol, tick))
         m_container->AddTick(tick);

@@ -1,12 +1,12 @@
 #include "chart/frame/tkvchartxmng.h"
 
-#include "chart/control/charttext.h"
 #include "chart/control/tgp.h"
 #include "chart/data/chartindtemplate.h"
 #include "chart/frame/tfrmindicatorscfg.h"
 #include "chart/frame/tfrmstockchart.h"
 #include "chart/frame/tkvcharttabsheet.h"
 #include "core/debuglog.h"
+#include "model/symbolkey.h"
 #include "ui/kit/uikit.h"
 
 #include <QCoreApplication>
@@ -20,12 +20,6 @@ namespace orv {
 
 namespace {
 
-bool SameSymbol(const std::string &a, const std::string &b)
-{
-    return QString::fromLatin1(a.c_str()).compare(QString::fromLatin1(b.c_str()),
-                                                  Qt::CaseInsensitive) == 0;
-}
-
 // Days since 1899-12-30 as seconds since 1970 (no zone shift: the server's clock).
 qint64 UnixSeconds(double dateTime)
 {
@@ -35,10 +29,10 @@ qint64 UnixSeconds(double dateTime)
 } // namespace
 
 TKvChartXMng::TKvChartXMng(const TChartPanelSetup &setup, QWidget *parent)
-    : TChartPanelBase(parent), m_setup(setup), m_tabs(new QTabWidget(this))
+    : TChartPanelBase(parent), m_setup(setup), m_texts(setup.Resources),
+      m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("TKvChartXMng"));
-    SetChartResources(setup.Resources);
     ServerTimeZone = int(setup.ServerTimeZone); // 0 is a zone too, not "unset"
     m_appDir = setup.AppDir.empty() ? QCoreApplication::applicationDirPath()
                                     : QString::fromStdString(setup.AppDir);
@@ -62,12 +56,12 @@ TKvChartXMng::TKvChartXMng(const TChartPanelSetup &setup, QWidget *parent)
         // Charts without their indicators and no word why look broken: tell the trader what
         // was kept. The damaged file is never saved over (a save keeps it as ".bad").
         m_catalogueProblem = m_catalogue.Count() > 0
-                                 ? ChartText("指标库文件 Chart.ind 已损坏，只读入了 %1 个指标")
+                                 ? m_texts.Own("指标库文件 Chart.ind 已损坏，只读入了 %1 个指标")
                                        .arg(m_catalogue.Count())
-                                 : ChartText("指标库文件 Chart.ind 已损坏，无法读入指标");
+                                 : m_texts.Own("指标库文件 Chart.ind 已损坏，无法读入指标");
     }
     RunIndicatorsCfg = [this](TIndicators &cat, bool editable) {
-        return TfrmIndicatorsCfg::Run(cat, editable, this);
+        return TfrmIndicatorsCfg::Run(cat, editable, m_texts, this);
     };
 }
 
@@ -153,7 +147,7 @@ void TKvChartXMng::OpenChart(const std::string &name, const std::string &symbol,
         // A sixth chart is refused; a silent refusal looks like a dead icon.
         if (TfrmStockChart *frame = ActiveFrame())
             frame->Chart->ShowNotice(
-                ChartText("最多同时打开 %1 个图表，请先关闭一个").arg(kMaxTabs));
+                m_texts.Own("最多同时打开 %1 个图表，请先关闭一个").arg(kMaxTabs));
         return;
     }
     TKvChartTabSheet *sheet = nullptr;

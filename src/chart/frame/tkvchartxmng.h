@@ -7,6 +7,7 @@
 
 #include "chart/data/indicators.h"
 #include "ui/kit/chartpanel.h"
+#include "ui/kit/textsource.h"
 
 #include <QString>
 
@@ -89,6 +90,7 @@ private:
     void EmitNewestBarHint();
 
     TChartPanelSetup m_setup;
+    TTextSource m_texts;
     QString m_appDir;
     QTabWidget *m_tabs;
     TIndicators m_catalogue;

@@ -5,6 +5,7 @@
 #include "model/tickcontainer.h"
 #include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
+#include "ui/kit/textsource.h"
 #include "ui/kit/uikit.h"
 
 #include <QLabel>
@@ -124,16 +125,12 @@ TClientTrading &TfrmBaseDlgEx::Trading() const
 
 QString TfrmBaseDlgEx::Text(const char *key, const char *utf8Default) const
 {
-    if (!Res())
-        return QString::fromUtf8(utf8Default);
-    return QStr(Res()->Res("", key, GbkLit(utf8Default)));
+    return TTextSource(Res()).Text(key, utf8Default);
 }
 
 QString TfrmBaseDlgEx::FormText(const char *key, const char *utf8Default) const
 {
-    if (!Res())
-        return QString::fromUtf8(utf8Default);
-    return QStr(Res()->Res(m_formName, key, GbkLit(utf8Default)));
+    return TTextSource(Res()).SectionText(m_formName, key, utf8Default);
 }
 
 QString TfrmBaseDlgEx::Fill(QString format, const std::vector<QString> &values)

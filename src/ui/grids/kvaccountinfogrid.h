@@ -14,7 +14,6 @@ class TKvAccountInfoGrid : public TKvColGrid
     Q_OBJECT
 public:
     static constexpr const char *kClassName = "TKvAccountInfoGrid";
-    static constexpr int kRows = 8;
 
     explicit TKvAccountInfoGrid(QWidget *parent = nullptr);
     ~TKvAccountInfoGrid() override;

@@ -5,11 +5,7 @@
 #include "core/numberformat.h"
 #include "model/custbills.h"
 #include "model/products.h"
-#include "ui/grids/kvordergrids.h"
-#include "ui/grids/kvpendordergrids.h"
 #include "ui/kit/uikit.h"
-
-#include <cctype>
 
 namespace orv {
 
@@ -24,16 +20,6 @@ std::vector<TKvColModel::TColumn> billColumns(bool pending)
         {kSampleBillId, kSampleName, pending ? kSampleKind : kSampleSide, kSampleLots, kSamplePrice,
          kSamplePrice, kSamplePrice, kSamplePrice, kSampleMoney, kSampleMoney, kSampleMoney,
          kSampleMoney, kSampleTime});
-}
-
-bool upperInto(std::string_view s, char (&buf)[32], size_t &n)
-{
-    if (s.size() >= sizeof buf)
-        return false;
-    for (size_t i = 0; i < s.size(); ++i)
-        buf[i] = char(std::toupper(static_cast<unsigned char>(s[i])));
-    n = s.size();
-    return true;
 }
 
 QString price(int digits, double v, bool blankIfZero)
@@ -53,22 +39,57 @@ QString dateText(double v)
     return QString::fromStdString(text);
 }
 
+void takeLiveValues(TKvBillModel::TRow &row, const TCustBillItem &bill)
+{
+    row.ClosePrice = bill.ClosePrice;
+    row.Margin = bill.usedMrg;
+    row.Profit = bill.MTMpl;
+}
+
+TKvBillModel::TRow snapshot(const TCustBillItem &bill, TProducts *products)
+{
+    TKvBillModel::TRow row;
+    row.BillId = bill.BillId;
+    row.Stype = bill.stype;
+    row.Symbol = bill.Symbol;
+    const TProductItem *product = products ? products->ProductBySymbol(bill.Symbol) : nullptr;
+    if (!product)
+        return row;
+    row.HasProduct = true;
+    row.Name = QStr(product->sName);
+    row.Digits = product->Digit;
+    row.Itype = bill.itype;
+    row.Lots = products->AmountToLots(bill.Symbol, bill.Amount - bill.CloseAmount);
+    row.OpenPrice = bill.OpenPrice;
+    row.Stop = bill.Stop;
+    row.Limit = bill.Limit;
+    row.Comm = bill.Comm;
+    row.Prms = bill.Prms;
+    row.Opened = bill.dtOpen;
+    takeLiveValues(row, bill);
+    return row;
+}
+
 } // namespace
 
-TKvBillModel::TKvBillModel(bool pending, QObject *parent)
-    : TKvColModel(pending ? TKvPendOrderGridS::kClassName : TKvOrderGridS::kClassName,
-                  billColumns(pending), parent),
-      m_pending(pending)
+TKvBillModel::TKvBillModel(bool pending, std::string section, QObject *parent)
+    : TKvColModel(std::move(section), billColumns(pending), parent), m_pending(pending)
 {
     RefreshTexts();
 }
 
+void TKvBillModel::SetProducts(TProducts *products)
+{
+    m_products = products;
+    if (m_bills)
+        Rebuild();
+}
+
 void TKvBillModel::RefreshTexts()
 {
-    auto t = [this](const char *key, const char *def) { return QStr(Text(key, GbkLit(def))); };
-    m_sell = t("Sell", "卖出");
-    m_buy = t("Buy", "买入");
-    TSYSResources *res = SYSResources();
+    m_sell = Texts().Text("Sell", "卖出");
+    m_buy = Texts().Text("Buy", "买入");
+    TSYSResources *res = Texts().Table();
     m_buyES = QStr(EntryKindText(res, true, true));
     m_buyEL = QStr(EntryKindText(res, true, false));
     m_sellES = QStr(EntryKindText(res, false, true));
@@ -79,23 +100,21 @@ void TKvBillModel::SetupTitles()
 {
     TKvColModel::SetupTitles();
     RefreshTexts();
-    if (m_count > 0)
-        emit dataChanged(index(0, 0), index(m_count - 1, DataColCount() - 1));
+    if (DataRowCount() > 0)
+        emit dataChanged(index(0, 0), index(DataRowCount() - 1, DataColCount() - 1));
 }
 
 void TKvBillModel::Rebuild()
 {
     BeginRebuild();
-    m_count = 0;
+    m_rows.clear();
     m_rowsBySymbol.clear();
     if (m_bills) {
         TCollectionEx::LockGuard lock(*m_bills);
-        m_count = m_bills->Count();
-        for (int i = 0; i < m_count; ++i) {
-            char buf[32];
-            size_t n = 0;
-            if (upperInto(m_bills->At(i)->Symbol, buf, n))
-                m_rowsBySymbol[std::string(buf, n)].push_back(i);
+        m_rows.reserve(size_t(m_bills->Count()));
+        for (int i = 0; i < m_bills->Count(); ++i) {
+            m_rows.push_back(snapshot(*m_bills->At(i), m_products));
+            m_rowsBySymbol[TSymbolKey(m_rows.back().Symbol)].push_back(i);
         }
     }
     EndRebuild();
@@ -103,94 +122,87 @@ void TKvBillModel::Rebuild()
 
 const std::vector<int> *TKvBillModel::RowsOf(std::string_view symbol) const
 {
-    char buf[32];
-    size_t n = 0;
-    if (!upperInto(symbol, buf, n))
-        return nullptr;
-    const auto it = m_rowsBySymbol.find(std::string(buf, n));
+    const auto it = m_rowsBySymbol.find(TSymbolKey(symbol));
     return it == m_rowsBySymbol.end() ? nullptr : &it->second;
+}
+
+const TKvBillModel::TRow *TKvBillModel::Row(int dataRow) const
+{
+    return dataRow >= 0 && dataRow < DataRowCount() ? &m_rows[size_t(dataRow)] : nullptr;
 }
 
 void TKvBillModel::NoteSymbol(std::string_view symbol)
 {
     const std::vector<int> *rows = RowsOf(symbol);
-    if (!rows)
+    if (!rows || !m_bills)
         return;
-    for (int row : *rows)
-        NoteChanged(row, TKvOrderGridS::ColClosePrice, TKvOrderGridS::ColProfit);
-}
-
-bool TKvBillModel::BillAt(int dataRow, std::string &billId, std::string &stype) const
-{
-    if (!m_bills || dataRow < 0 || dataRow >= m_count)
-        return false;
     TCollectionEx::LockGuard lock(*m_bills);
-    if (dataRow >= m_bills->Count())
-        return false;
-    const TCustBillItem *bill = m_bills->At(dataRow);
-    billId = bill->BillId;
-    stype = bill->stype;
-    return true;
+    for (int i : *rows) {
+        TRow &row = m_rows[size_t(i)];
+        // The list may have changed since the rebuild (the rebuild that follows is on its
+        // way); a row only takes the values of its own bill.
+        if (!row.HasProduct || i >= m_bills->Count() || m_bills->At(i)->BillId != row.BillId)
+            continue;
+        takeLiveValues(row, *m_bills->At(i));
+        NoteChanged(i, int(Column::ClosePrice), int(Column::Profit));
+    }
 }
 
 QVariant TKvBillModel::CellData(int dataRow, int dataCol, int role) const
 {
-    if (role != Qt::DisplayRole || !m_bills)
+    if (role != Qt::DisplayRole)
         return {};
-    TCollectionEx::LockGuard lock(*m_bills);
-    // The list may have changed since the last rebuild; a row without a bill stays empty.
-    if (dataRow >= m_bills->Count())
+    const TRow &row = m_rows[size_t(dataRow)];
+    if (!row.HasProduct)
         return {};
-    return CellText(*m_bills->At(dataRow), dataCol);
+    return CellText(row, Column(dataCol));
 }
 
-QString TKvBillModel::CellText(const TCustBillItem &bill, int dataCol) const
+QString TKvBillModel::KindText(const TRow &row) const
 {
-    if (!m_products)
-        return {};
-    const TProductItem *product = m_products->ProductBySymbol(bill.Symbol);
-    if (!product)
-        return {};
-    const int digits = product->Digit;
-    using G = TKvOrderGridS;
-    switch (dataCol) {
-    case G::ColBillId:
-        return QStr(bill.BillId);
-    case G::ColName:
-        return QStr(product->sName);
-    case G::ColType:
-        if (!m_pending)
-            return bill.itype == 0 ? m_sell : m_buy;
-        if (bill.stype == "ES")
-            return bill.itype != 0 ? m_buyES : m_sellES;
-        if (bill.stype == "EL")
-            return bill.itype != 0 ? m_buyEL : m_sellEL;
-        return {};
-    case G::ColLots: {
-        const double lots = m_products->AmountToLots(bill.Symbol, bill.Amount - bill.CloseAmount);
-        return price(lots < 0.1 ? 2 : 1, lots, false);
+    if (!m_pending)
+        return row.Itype == 0 ? m_sell : m_buy;
+    if (row.Stype == "ES")
+        return row.Itype != 0 ? m_buyES : m_sellES;
+    if (row.Stype == "EL")
+        return row.Itype != 0 ? m_buyEL : m_sellEL;
+    return {};
+}
+
+QString TKvBillModel::CellText(const TRow &row, Column col) const
+{
+    const int digits = row.Digits;
+    switch (col) {
+    case Column::BillId:
+        return QStr(row.BillId);
+    case Column::Name:
+        return row.Name;
+    case Column::Type:
+        return KindText(row);
+    case Column::Lots:
+        return price(row.Lots < 0.1 ? 2 : 1, row.Lots, false);
+    case Column::OpenPrice:
+        return price(digits, row.OpenPrice, false);
+    case Column::ClosePrice:
+        return m_pending ? QString() : price(digits, row.ClosePrice, true);
+    case Column::Stop:
+        return price(digits, row.Stop, true);
+    case Column::Limit:
+        return price(digits, row.Limit, true);
+    case Column::Margin:
+        return m_pending ? QString() : money(row.Margin);
+    case Column::Profit:
+        return m_pending ? QString() : money(row.Profit);
+    case Column::Comm:
+        return m_pending ? QString() : money(row.Comm);
+    case Column::Prms:
+        return m_pending ? QString() : money(row.Prms);
+    case Column::Time:
+        return dateText(row.Opened);
+    case Column::Count:
+        break;
     }
-    case G::ColOpenPrice:
-        return price(digits, bill.OpenPrice, false);
-    case G::ColClosePrice:
-        return m_pending ? QString() : price(digits, bill.ClosePrice, true);
-    case G::ColStop:
-        return price(digits, bill.Stop, true);
-    case G::ColLimit:
-        return price(digits, bill.Limit, true);
-    case G::ColMargin:
-        return m_pending ? QString() : money(bill.usedMrg);
-    case G::ColProfit:
-        return m_pending ? QString() : money(bill.MTMpl);
-    case G::ColComm:
-        return m_pending ? QString() : money(bill.Comm);
-    case G::ColPrms:
-        return m_pending ? QString() : money(bill.Prms);
-    case G::ColTime:
-        return dateText(bill.dtOpen);
-    default:
-        return {};
-    }
+    return {};
 }
 
 } // namespace orv

@@ -25,12 +25,12 @@ QColor TKvColDelegate::Background(const QStyleOptionViewItem &option,
 QColor TKvColDelegate::Foreground(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     if (index.data(TKvColModel::FlickerRole).toBool()) {
-        switch (index.data(TKvColModel::TrendRole).toInt()) {
-        case -1:
+        switch (TKvTrend(index.data(TKvColModel::TrendRole).toInt())) {
+        case TKvTrend::Down:
             return m_style->FlickerDown;
-        case 1:
+        case TKvTrend::Up:
             return m_style->FlickerUp;
-        case 100:
+        case TKvTrend::Inactive:
             return m_style->InactiveColor;
         default:
             break;

@@ -65,24 +65,14 @@ TKvColGrid::TKvColGrid(TKvColModel *model, QWidget *parent) : QTableView(parent)
 
 TKvColGrid::~TKvColGrid() = default;
 
-void TKvColGrid::SetSYSResources(TSYSResources *res)
+void TKvColGrid::SetTexts(const TTextSource &texts)
 {
-    m_model->SetSYSResources(res);
+    m_model->SetTexts(texts);
 }
 
-TSYSResources *TKvColGrid::SYSResources() const
+const TTextSource &TKvColGrid::Texts() const
 {
-    return m_model->SYSResources();
-}
-
-std::string TKvColGrid::Text(const std::string &key, const std::string &def) const
-{
-    return m_model->Text(key, def);
-}
-
-std::string TKvColGrid::TitleText(const std::string &key, const std::string &def) const
-{
-    return m_model->TitleText(key, def);
+    return m_model->Texts();
 }
 
 int TKvColGrid::DataRowCount() const

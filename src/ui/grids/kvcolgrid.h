@@ -13,7 +13,7 @@ class QMenu;
 namespace orv {
 
 class TKvColModel;
-class TSYSResources;
+class TTextSource;
 
 // The base of every workspace list: a read-only table view over a TKvColModel with a fixed
 // title row, titles from the language table (section = class name, keys
@@ -28,12 +28,9 @@ public:
 
     TKvColModel *ColModel() const { return m_model; }
 
-    // The language table (not owned); grid titles and texts are looked up in it.
-    void SetSYSResources(TSYSResources *res);
-    TSYSResources *SYSResources() const;
-    // Language text in no section / the grid's own section (GBK), `def` without a table.
-    std::string Text(const std::string &key, const std::string &def) const;
-    std::string TitleText(const std::string &key, const std::string &def) const;
+    // The language table the titles and texts come from (Retranslate shows them).
+    void SetTexts(const TTextSource &texts);
+    const TTextSource &Texts() const;
 
     int DataRowCount() const;
     int DataColCount() const;

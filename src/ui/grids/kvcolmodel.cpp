@@ -1,6 +1,5 @@
 #include "ui/grids/kvcolmodel.h"
 
-#include "app/sysresources.h"
 #include "ui/kit/uikit.h"
 
 #include <cstdio>
@@ -36,18 +35,9 @@ TKvColModel::TKvColModel(std::string className, std::vector<TColumn> columns, QO
     connect(&m_repaint, &QTimer::timeout, this, &TKvColModel::FlushChanges);
 }
 
-std::string TKvColModel::Text(const std::string &key, const std::string &def) const
-{
-    if (!m_res || m_section.empty())
-        return def;
-    return m_res->Res(std::string(), key, def);
-}
-
 std::string TKvColModel::TitleText(const std::string &key, const std::string &def) const
 {
-    if (!m_res || m_section.empty())
-        return def;
-    return m_res->Res(m_section, key, def);
+    return m_section.empty() ? def : m_texts.Res(m_section, key, def);
 }
 
 std::string TKvColModel::TitleKey(int index) const
@@ -98,9 +88,9 @@ void TKvColModel::SetFlickerActive(bool on)
         emit dataChanged(index(0, 0), index(rowCount() - 1, DataColCount() - 1));
 }
 
-int TKvColModel::RowTrend(int) const
+TKvTrend TKvColModel::RowTrend(int) const
 {
-    return 0;
+    return TKvTrend::Flat;
 }
 
 void TKvColModel::NoteChanged(int row, int firstCol, int lastCol)
@@ -176,7 +166,7 @@ QVariant TKvColModel::data(const QModelIndex &index, int role) const
     case DataRowRole:
         return isData;
     case TrendRole:
-        return isData ? RowTrend(row) : 0;
+        return int(isData ? RowTrend(row) : TKvTrend::Flat);
     default:
         break;
     }

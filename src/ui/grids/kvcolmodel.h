@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/textsource.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QTimer>
@@ -9,7 +11,9 @@
 
 namespace orv {
 
-class TSYSResources;
+// What a row's trend shows: the direction of its last tick, or that its product cannot be
+// traded (drawn in the inactive colour whatever the tick did).
+enum class TKvTrend { Down = -1, Flat = 0, Up = 1, Inactive = 2 };
 
 // Widest texts the workspace grids expect in their columns (UTF-8); a wider value still widens
 // its column when it arrives.
@@ -38,7 +42,7 @@ class TKvColModel : public QAbstractTableModel
 public:
     // Roles beyond Qt's that the delegate reads.
     enum Role {
-        TrendRole = Qt::UserRole + 1, // int: RowTrend of the row (-1, 0, 1, 100)
+        TrendRole = Qt::UserRole + 1, // int: the TKvTrend of the row
         FlickerRole,                  // bool: the column flickers
         DataRowRole,                  // bool: a real data row (not the blank filler row)
         HighlightRole,                // bool: the cell is shown inverted (fresh quote)
@@ -73,17 +77,16 @@ public:
 
     // The section of the language table the titles live in: the grid's class name.
     const std::string &SectionName() const { return m_section; }
-    void SetSYSResources(TSYSResources *res) { m_res = res; }
-    TSYSResources *SYSResources() const { return m_res; }
+    // The language table the titles and texts come from.
+    void SetTexts(const TTextSource &texts) { m_texts = texts; }
+    const TTextSource &Texts() const { return m_texts; }
 
     // Rows with records; the model shows max(DataRowCount, 1) rows.
     virtual int DataRowCount() const = 0;
     int DataColCount() const { return int(m_columns.size()); }
     const TColumn &Column(int dataCol) const { return m_columns[size_t(dataCol)]; }
 
-    // Language text of `key` in the empty section / in the grid's section; `def` (GBK) when
-    // no table is set.
-    std::string Text(const std::string &key, const std::string &def) const;
+    // Language text of `key` in the grid's section; `def` (GBK) without a table.
     std::string TitleText(const std::string &key, const std::string &def) const;
     // The key of a column's title: "<class>_GridTitle(<index>)".
     std::string TitleKey(int index) const;
@@ -97,8 +100,7 @@ public:
     bool IsFlickerCol(int dataCol) const;
     bool FlickerActive() const { return m_flickerActive; }
     void SetFlickerActive(bool on);
-    // -1 down, 1 up, 100 not tradable, 0 no move.
-    virtual int RowTrend(int dataRow) const;
+    virtual TKvTrend RowTrend(int dataRow) const;
 
     // The cells of data row `row`, columns first..last, changed; the views hear of it within
     // kRepaintMs. Cheap and safe to call on every tick.
@@ -133,7 +135,7 @@ private:
     std::string m_section;
     std::vector<TColumn> m_columns;
     std::vector<QString> m_titles;
-    TSYSResources *m_res = nullptr;
+    TTextSource m_texts;
     bool m_flickerActive = false;
     std::vector<int> m_dirtyRows;
     std::vector<TDirty> m_dirty; // per row; First > Last when clean

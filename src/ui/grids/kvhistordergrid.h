@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ui/grids/kvcolgrid.h"
+#include "ui/grids/kvhistmodel.h"
 
 namespace orv {
 
 class TCustHistorys;
 class TProducts;
-class TKvHistModel;
 
 // The closed trades of the chosen period, in the server's order, each with a green up arrow
 // (profit or zero) or a red down arrow (loss) before its order id.
@@ -15,22 +15,7 @@ class TKvHistOrderGrid : public TKvColGrid
     Q_OBJECT
 public:
     static constexpr const char *kClassName = "TKvHistOrderGrid";
-    enum Col {
-        ColBillId = 0,
-        ColName,
-        ColType,
-        ColLots,
-        ColOpenTime,
-        ColOpenPrice,
-        ColStop,
-        ColLimit,
-        ColCloseTime,
-        ColClosePrice,
-        ColProfit,
-        ColComm,
-        ColPrms,
-        ColCount
-    };
+    using Column = TKvHistModel::Column;
 
     explicit TKvHistOrderGrid(QWidget *parent = nullptr);
     ~TKvHistOrderGrid() override;

@@ -1,13 +1,13 @@
 #include "ui/grids/kvordergrids.h"
 
 #include "model/tickrecord.h"
-#include "ui/grids/kvbillmodel.h"
 #include "ui/kit/uikit.h"
 
 namespace orv {
 
 TKvOrderGridS::TKvOrderGridS(QWidget *parent)
-    : TKvColGrid(new TKvBillModel(false), parent), m_bills(static_cast<TKvBillModel *>(ColModel()))
+    : TKvColGrid(new TKvBillModel(false, kClassName), parent),
+      m_bills(static_cast<TKvBillModel *>(ColModel()))
 {
     // Thirteen columns rarely fit a small window: scroll sideways rather than hide some.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -18,7 +18,7 @@ TKvOrderGridS::~TKvOrderGridS() = default;
 void TKvOrderGridS::SetProducts(TProducts *products)
 {
     m_bills->SetProducts(products);
-    viewport()->update();
+    FitColumnsToContents();
 }
 
 void TKvOrderGridS::SetBills(TCustBills *bills)
@@ -60,8 +60,8 @@ void TKvOrderGridS::RefreshSymbol(const std::string &symbol)
 
 QString TKvOrderGridS::BillIdAt(int dataRow) const
 {
-    std::string id, stype;
-    return m_bills->BillAt(dataRow, id, stype) ? QStr(id) : QString();
+    const TKvBillModel::TRow *row = m_bills->Row(dataRow);
+    return row ? QStr(row->BillId) : QString();
 }
 
 void TKvOrderGridS::ApplyStyle()
@@ -78,13 +78,14 @@ void TKvOrderGridS::SetupTitles()
 
 void TKvOrderGridS::DoDataCellDblClick(int dataRow, int dataCol)
 {
-    std::string id, stype;
-    if (!m_bills->BillAt(dataRow, id, stype))
+    const TKvBillModel::TRow *row = m_bills->Row(dataRow);
+    if (!row)
         return;
-    const QString billId = QStr(id);
-    if (dataCol == ColStop || dataCol == ColLimit) {
+    const QString billId = QStr(row->BillId);
+    const auto col = Column(dataCol);
+    if (col == Column::Stop || col == Column::Limit) {
         if (HasHandler(&TKvOrderGridS::OnBillStopLimit))
-            emit OnBillStopLimit(billId, int(dataCol == ColStop ? tpStop : tpLimit));
+            emit OnBillStopLimit(billId, int(col == Column::Stop ? tpStop : tpLimit));
         return;
     }
     emit OnBillCloseTradeEvent(billId);
@@ -92,9 +93,8 @@ void TKvOrderGridS::DoDataCellDblClick(int dataRow, int dataCol)
 
 void TKvOrderGridS::DoDataRowSelected(int dataRow)
 {
-    std::string id, stype;
-    if (m_bills->BillAt(dataRow, id, stype))
-        emit OnBillSelected(QStr(id), QStr(stype));
+    if (const TKvBillModel::TRow *row = m_bills->Row(dataRow))
+        emit OnBillSelected(QStr(row->BillId), QStr(row->Stype));
 }
 
 } // namespace orv

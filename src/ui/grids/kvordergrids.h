@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/grids/kvbillmodel.h"
 #include "ui/grids/kvcolgrid.h"
 #include "ui/grids/tradetypes.h"
 
@@ -12,7 +13,6 @@ namespace orv {
 class TCustBills;
 class TCustomerItem;
 class TProducts;
-class TKvBillModel;
 struct TTickRecord;
 
 // The open positions: one row per bill of the open-bill list with its live closing price,
@@ -22,22 +22,7 @@ class TKvOrderGridS : public TKvColGrid
     Q_OBJECT
 public:
     static constexpr const char *kClassName = "TKvOrderGridS";
-    enum Col {
-        ColBillId = 0,
-        ColName,
-        ColType,
-        ColLots,
-        ColOpenPrice,
-        ColClosePrice,
-        ColStop,
-        ColLimit,
-        ColMargin,
-        ColProfit,
-        ColComm,
-        ColPrms,
-        ColTime,
-        ColCount
-    };
+    using Column = TKvBillModel::Column;
 
     explicit TKvOrderGridS(QWidget *parent = nullptr);
     ~TKvOrderGridS() override;

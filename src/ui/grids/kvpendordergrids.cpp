@@ -1,12 +1,12 @@
 #include "ui/grids/kvpendordergrids.h"
 
-#include "ui/grids/kvbillmodel.h"
 #include "ui/kit/uikit.h"
 
 namespace orv {
 
 TKvPendOrderGridS::TKvPendOrderGridS(QWidget *parent)
-    : TKvColGrid(new TKvBillModel(true), parent), m_bills(static_cast<TKvBillModel *>(ColModel()))
+    : TKvColGrid(new TKvBillModel(true, kClassName), parent),
+      m_bills(static_cast<TKvBillModel *>(ColModel()))
 {
     // Thirteen columns rarely fit a small window: scroll sideways rather than hide some.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -17,7 +17,7 @@ TKvPendOrderGridS::~TKvPendOrderGridS() = default;
 void TKvPendOrderGridS::SetProducts(TProducts *products)
 {
     m_bills->SetProducts(products);
-    viewport()->update();
+    FitColumnsToContents();
 }
 
 void TKvPendOrderGridS::SetBills(TCustBills *bills)
@@ -39,8 +39,8 @@ void TKvPendOrderGridS::Rebuild()
 
 QString TKvPendOrderGridS::BillIdAt(int dataRow) const
 {
-    std::string id, stype;
-    return m_bills->BillAt(dataRow, id, stype) ? QStr(id) : QString();
+    const TKvBillModel::TRow *row = m_bills->Row(dataRow);
+    return row ? QStr(row->BillId) : QString();
 }
 
 void TKvPendOrderGridS::ApplyStyle()
@@ -55,16 +55,14 @@ void TKvPendOrderGridS::SetupTitles()
 
 void TKvPendOrderGridS::DoDataCellDblClick(int dataRow, int)
 {
-    std::string id, stype;
-    if (m_bills->BillAt(dataRow, id, stype))
-        emit OnBillPendViewEvent(QStr(id));
+    if (const TKvBillModel::TRow *row = m_bills->Row(dataRow))
+        emit OnBillPendViewEvent(QStr(row->BillId));
 }
 
 void TKvPendOrderGridS::DoDataRowSelected(int dataRow)
 {
-    std::string id, stype;
-    if (m_bills->BillAt(dataRow, id, stype))
-        emit OnBillSelected(QStr(id), QStr(stype));
+    if (const TKvBillModel::TRow *row = m_bills->Row(dataRow))
+        emit OnBillSelected(QStr(row->BillId), QStr(row->Stype));
 }
 
 } // namespace orv

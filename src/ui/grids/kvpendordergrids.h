@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/grids/kvbillmodel.h"
 #include "ui/grids/kvcolgrid.h"
 
 #include <QString>
@@ -8,7 +9,6 @@ namespace orv {
 
 class TCustBills;
 class TProducts;
-class TKvBillModel;
 struct TTickRecord;
 
 // The pending entry orders: one row per bill of the pending list; prices do not follow ticks.
@@ -17,6 +17,7 @@ class TKvPendOrderGridS : public TKvColGrid
     Q_OBJECT
 public:
     static constexpr const char *kClassName = "TKvPendOrderGridS";
+    using Column = TKvBillModel::Column;
 
     explicit TKvPendOrderGridS(QWidget *parent = nullptr);
     ~TKvPendOrderGridS() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/grids/kvcolgrid.h"
+#include "ui/grids/kvratemodel.h"
 #include "ui/grids/tradetypes.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 namespace orv {
 
 class TProducts;
-class TKvRateModel;
 struct TTickRecord;
 
 // The quote grid: one row per product with the trend triangle of the last tick, the name, bid
@@ -22,7 +22,7 @@ class TKvRateGrid : public TKvColGrid
     Q_OBJECT
 public:
     static constexpr const char *kClassName = "TKvRateGrid";
-    enum Col { ColTrend = 0, ColName, ColBid, ColAsk, ColChart, ColCount };
+    using Column = TKvRateModel::Column;
     static constexpr int kHighlightMs = 500;
 
     explicit TKvRateGrid(QWidget *parent = nullptr);
@@ -45,7 +45,7 @@ public:
     bool SelectSymbol(const QString &symbol);
     // Highlight time left of a row in ms, and its trend (tests and the tile view).
     int Countdown(int dataRow) const;
-    int Trend(int dataRow) const;
+    TKvTrend Trend(int dataRow) const;
 
     void ApplyStyle() override;
     void SetupTitles() override;

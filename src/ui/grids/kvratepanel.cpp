@@ -2,6 +2,7 @@
 
 #include "app/sysresources.h"
 #include "model/products.h"
+#include "model/symbolkey.h"
 #include "model/tickrecord.h"
 #include "ui/grids/kvtickcontrol.h"
 #include "ui/kit/uikit.h"
@@ -10,21 +11,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
-#include <cctype>
-
 namespace orv {
-
-namespace {
-
-std::string upper(std::string_view s)
-{
-    std::string u(s);
-    for (char &c : u)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
-} // namespace
 
 TKvRatePanel::TKvRatePanel(QWidget *parent) : QScrollArea(parent), m_inner(new QWidget)
 {
@@ -50,14 +37,9 @@ TKvRatePanel::TKvRatePanel(QWidget *parent) : QScrollArea(parent), m_inner(new Q
 
 TKvRatePanel::~TKvRatePanel() = default;
 
-void TKvRatePanel::SetSYSResources(TSYSResources *res)
-{
-    m_res = res;
-}
-
 std::string TKvRatePanel::TitleText(const std::string &key, const std::string &def) const
 {
-    return m_res ? m_res->Res(kClassName, key, def) : def;
+    return m_texts.Res(kClassName, key, def);
 }
 
 void TKvRatePanel::SetProducts(TProducts *products)
@@ -88,7 +70,7 @@ void TKvRatePanel::Rebuild()
         TCollectionEx::LockGuard lock(*m_products);
         for (int i = 0; i < m_products->Count(); ++i) {
             TProductItem *p = m_products->At(i);
-            const std::string key = upper(p->Symbol);
+            const TSymbolKey key(p->Symbol);
             if (m_index.count(key))
                 continue;
             auto *tile = new TKvTickControl(this, m_inner);
@@ -143,7 +125,7 @@ void TKvRatePanel::FlushRepaints()
 
 int TKvRatePanel::FindTile(const std::string &symbol) const
 {
-    const auto it = m_index.find(upper(symbol));
+    const auto it = m_index.find(TSymbolKey(symbol));
     return it == m_index.end() ? -1 : it->second;
 }
 
@@ -220,8 +202,7 @@ void TKvRatePanel::TileTrade(TKvTickControl *tile, TTradeType type)
 
 void TKvRatePanel::TileNewChart(TKvTickControl *tile)
 {
-    const std::string symbol = upper(tile->Symbol());
-    if (symbol == "USDCNY" || symbol == "USDX")
+    if (!SymbolHasChart(tile->Symbol()))
         return;
     m_selectedSymbol = QString::fromStdString(tile->Symbol());
     emit OnSymbolNewChart(m_selectedSymbol);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/symbolkey.h"
 #include "ui/grids/tradetypes.h"
+#include "ui/kit/textsource.h"
 
 #include <QScrollArea>
 #include <QString>
@@ -14,7 +16,6 @@ namespace orv {
 
 class TKvTickControl;
 class TProducts;
-class TSYSResources;
 struct TTickRecord;
 
 // The quote tiles: a scrolling panel with one painted tile per product, arranged in columns of
@@ -32,8 +33,9 @@ public:
     explicit TKvRatePanel(QWidget *parent = nullptr);
     ~TKvRatePanel() override;
 
-    void SetSYSResources(TSYSResources *res);
-    TSYSResources *SYSResources() const { return m_res; }
+    // The language table of the tiles' labels.
+    void SetTexts(const TTextSource &texts) { m_texts = texts; }
+    const TTextSource &Texts() const { return m_texts; }
     // Language text of `key` in the panel's section (GBK), `def` without a table.
     std::string TitleText(const std::string &key, const std::string &def) const;
 
@@ -80,11 +82,11 @@ private:
     void ClearTiles();
     void FlushRepaints();
 
-    TSYSResources *m_res = nullptr;
+    TTextSource m_texts;
     TProducts *m_products = nullptr;
-    std::vector<TKvTickControl *> m_tiles;        // children of the inner widget
-    std::unordered_map<std::string, int> m_index; // upper-case symbol -> tile
-    std::vector<char> m_dirty;                    // per tile: a repaint is due
+    std::vector<TKvTickControl *> m_tiles;       // children of the inner widget
+    std::unordered_map<TSymbolKey, int> m_index; // symbol -> tile
+    std::vector<char> m_dirty;                   // per tile: a repaint is due
     std::vector<int> m_dirtyList;
     QTimer m_repaint;
     QWidget *m_inner;

@@ -6,6 +6,7 @@
 #include "app/sysresources.h"
 #include "core/datetime.h"
 #include "model/customeritem.h"
+#include "model/symbolkey.h"
 #include "model/tickcontainer.h"
 #include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
@@ -74,7 +75,7 @@ QLabel *HtmlLabel(const char *name, QWidget *parent)
 } // namespace
 
 TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget *parent)
-    : QMainWindow(parent), m_dm(dm)
+    : QMainWindow(parent), m_dm(dm), m_texts(dm.Resources.get())
 {
     setObjectName(QStringLiteral("frmExplorer"));
     setWindowState(Qt::WindowMaximized);
@@ -99,7 +100,7 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
     TranslateWidget(m_dm.Resources.get(), this);
     UpdateTitle();
     if (m_dm.Resources && !m_dm.Resources->LoadError().empty())
-        ShowNotice(Res("LanguageFileDamaged", "语言文件已损坏,部分文字以中文显示:") +
+        ShowNotice(m_texts.Text("LanguageFileDamaged", "语言文件已损坏,部分文字以中文显示:") +
                    QLatin1Char(' ') + QString::fromStdString(m_dm.Resources->FileName));
 
     m_observer = std::make_unique<TTickUpdateObserver>();
@@ -138,13 +139,6 @@ TfrmExplorer::~TfrmExplorer()
         t->OnForcedLogout = nullptr;
         t->OnSessionRestored = nullptr;
     }
-}
-
-QString TfrmExplorer::Res(const char *key, const char *defUtf8) const
-{
-    if (!m_dm.Resources)
-        return QString::fromUtf8(defUtf8);
-    return QStr(m_dm.Resources->Res(std::string(), key, GbkLit(defUtf8)));
 }
 
 QAction *TfrmExplorer::MakeAction(const char *name, const char *caption, const char *hint)
@@ -194,8 +188,7 @@ void TfrmExplorer::BuildActions()
     a = MakeAction("actChart", "图表");
     connect(a, &QAction::triggered, this, [this] {
         const QString symbol = SelectedSymbol;
-        if (symbol.compare(QLatin1String("USDX"), Qt::CaseInsensitive) != 0 &&
-            symbol.compare(QLatin1String("USDCNY"), Qt::CaseInsensitive) != 0)
+        if (SymbolHasChart(Gbk(symbol)))
             OpenChart(symbol);
     });
     connect(MakeAction("actAccountPwd", "设置密码"), &QAction::triggered, this,
@@ -449,8 +442,8 @@ void TfrmExplorer::BuildClientArea()
     QWidget *strip = Strip(pnQuote, row);
     cmbProListType = new QComboBox(strip);
     cmbProListType->setObjectName(QStringLiteral("cmbProListType"));
-    cmbProListType->addItems(
-        {Res("ProListKindList", "产品列表"), Res("ProListKindTiles", "产品格子")});
+    cmbProListType->addItems({m_texts.Text("ProListKindList", "产品列表"),
+                              m_texts.Text("ProListKindTiles", "产品格子")});
     cmbProListType->setCurrentIndex(0);
     row->addWidget(cmbProListType);
     lblTickHint = HtmlLabel("lblTickHint", strip);
@@ -591,8 +584,8 @@ void TfrmExplorer::BuildStatusStrip()
     lblNotice->setStyleSheet(QStringLiteral("color: #C00000;"));
     lblNotice->hide();
     if (m_dm.Config && m_dm.Config->ProxyPasswordSessionOnly())
-        ShowNotice(Res("ProxyPasswordSessionOnly",
-                       "没有可用的密钥环:代理密码只保存到本次退出,下次启动需重新输入"));
+        ShowNotice(m_texts.Text("ProxyPasswordSessionOnly",
+                                "没有可用的密钥环:代理密码只保存到本次退出,下次启动需重新输入"));
     row->addWidget(lblNotice);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(strip, 1);

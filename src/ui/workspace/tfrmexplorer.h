@@ -7,6 +7,7 @@
 // a forced log-out ends it at once.
 
 #include "ui/kit/chartpanel.h"
+#include "ui/kit/textsource.h"
 
 #include <QMainWindow>
 
@@ -143,10 +144,9 @@ private:
     void ShowNewestMail();
     void ShowAbout();
     QAction *MakeAction(const char *name, const char *caption, const char *hint = nullptr);
-    // Language text of `key` in the empty section, `defUtf8` without an entry.
-    QString Res(const char *key, const char *defUtf8) const;
 
     TAppDM &m_dm;
+    TTextSource m_texts; // the data module's language table
     std::unique_ptr<TTickUpdateObserver> m_observer;
     TChartPanelBase *m_chart = nullptr;
     TKvRateGrid *m_rateGrid = nullptr;

@@ -16,6 +16,7 @@
 #include "model/mailitem.h"
 #include "model/mails.h"
 #include "model/products.h"
+#include "model/symbolkey.h"
 #include "model/sysparams.h"
 #include "model/tickcontainer.h"
 #include "model/tickupdateobserver.h"
@@ -56,18 +57,6 @@ namespace orv {
 
 namespace {
 
-bool SameSymbol(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (std::tolower(x) != std::tolower(y))
-            return false;
-    }
-    return true;
-}
-
 void Fill(QWidget *host, QWidget *child)
 {
     host->layout()->addWidget(child);
@@ -77,14 +66,13 @@ void Fill(QWidget *host, QWidget *child)
 
 void TfrmExplorer::CreateGrids()
 {
-    TSYSResources *res = m_dm.Resources.get();
     TProducts *products = m_dm.Products.get();
     const bool trade = TradeAllowed();
 
     m_rateGrid = new TKvRateGrid(pnTickGrid);
     m_rateGrid->setObjectName(QStringLiteral("RateGrid"));
     m_rateGrid->ApplyStyle();
-    m_rateGrid->SetSYSResources(res);
+    m_rateGrid->SetTexts(m_texts);
     m_rateGrid->SetPopupMenu(pmRate);
     // One selected symbol for both quote views: a choice in one is carried to the other, so
     // the symbol highlighted in whichever view is showing is the one the order keys act on.
@@ -103,7 +91,7 @@ void TfrmExplorer::CreateGrids()
 
     m_ratePanel = new TKvRatePanel(pnRatePanel);
     m_ratePanel->setObjectName(QStringLiteral("RatePanel"));
-    m_ratePanel->SetSYSResources(res);
+    m_ratePanel->SetTexts(m_texts);
     connect(m_ratePanel, &TKvRatePanel::OnSymbolSelected, this, [this](const QString &s) {
         SelectedSymbol = s;
         m_rateGrid->SelectSymbol(s);
@@ -119,7 +107,7 @@ void TfrmExplorer::CreateGrids()
     m_orderGrid = new TKvOrderGridS(tab);
     m_orderGrid->setObjectName(QStringLiteral("OrderGrid"));
     m_orderGrid->ApplyStyle();
-    m_orderGrid->SetSYSResources(res);
+    m_orderGrid->SetTexts(m_texts);
     m_orderGrid->SetProducts(products);
     m_orderGrid->SetupTitles();
     if (trade) {
@@ -144,7 +132,7 @@ void TfrmExplorer::CreateGrids()
     tab = m_tabs->widget(1);
     m_pendGrid = new TKvPendOrderGridS(tab);
     m_pendGrid->setObjectName(QStringLiteral("PendGrid"));
-    m_pendGrid->SetSYSResources(res);
+    m_pendGrid->SetTexts(m_texts);
     m_pendGrid->SetProducts(products);
     m_pendGrid->ApplyStyle();
     m_pendGrid->SetupTitles();
@@ -160,7 +148,7 @@ void TfrmExplorer::CreateGrids()
     tab = m_tabs->widget(2);
     m_histGrid = new TKvHistOrderGrid(tab);
     m_histGrid->setObjectName(QStringLiteral("HistGrid"));
-    m_histGrid->SetSYSResources(res);
+    m_histGrid->SetTexts(m_texts);
     m_histGrid->ApplyStyle();
     m_histGrid->SetProducts(products);
     m_histGrid->SetHistorys(m_dm.Historys.get());
@@ -174,7 +162,7 @@ void TfrmExplorer::CreateGrids()
     m_accountGrid->setObjectName(QStringLiteral("AccountGrid"));
     m_accountGrid->ApplyStyle();
     m_accountGrid->SetCustomer(m_dm.Customer.get());
-    m_accountGrid->SetSYSResources(res);
+    m_accountGrid->SetTexts(m_texts);
     m_accountGrid->SetupTitles();
     Fill(tab, m_accountGrid);
 }
@@ -240,11 +228,12 @@ void TfrmExplorer::OnSessionRestored(bool ok, const std::string &error)
     if (ok) {
         WriteLog("Trading link restored: logged in again, account and bills reloaded");
         ShowNotice(time + QLatin1Char(' ') +
-                   Res("SessionRestored", "连接曾经中断,已重新登录,账户和订单已重新载入"));
+                   m_texts.Text("SessionRestored", "连接曾经中断,已重新登录,账户和订单已重新载入"));
         return;
     }
     WriteLog("Trading link restored, but the login failed: " + error);
-    ShowNotice(time + QLatin1Char(' ') + Res("SessionRestoreFailed", "连接已恢复,但重新登录失败:") +
+    ShowNotice(time + QLatin1Char(' ') +
+               m_texts.Text("SessionRestoreFailed", "连接已恢复,但重新登录失败:") +
                QLatin1Char(' ') + QStr(error));
 }
 
@@ -270,7 +259,8 @@ QString TfrmExplorer::TitleText() const
     const TCustomerItem *c = m_dm.Customer.get();
     if (!c)
         return QStr(m_dm.Distribution->SoftName);
-    const QString kind = c->itype == 0 ? Res("PRACTICE", "模拟账户") : Res("LIVE", "真实账户");
+    const QString kind =
+        c->itype == 0 ? m_texts.Text("PRACTICE", "模拟账户") : m_texts.Text("LIVE", "真实账户");
     return ExplorerTitle(QStr(m_dm.Distribution->SoftName), kind, QStr(c->CustId),
                          QStr(c->FirstName));
 }
@@ -303,8 +293,8 @@ void TfrmExplorer::FetchSideTexts()
     if (m_sideTextsFetched)
         return;
     m_sideTextsFetched = true;
-    m_sellText = Res("Sell", "卖出");
-    m_buyText = Res("Buy", "买入");
+    m_sellText = m_texts.Text("Sell", "卖出");
+    m_buyText = m_texts.Text("Buy", "买入");
 }
 
 void TfrmExplorer::ScheduleViews()
@@ -501,7 +491,7 @@ void TfrmExplorer::ModifySelectedBill()
 void TfrmExplorer::closeEvent(QCloseEvent *event)
 {
     if (!m_noConfirm) {
-        QString text = Res("ResSigoffSysConfirmMessage", "你确定退出 %s ?");
+        QString text = m_texts.Text("ResSigoffSysConfirmMessage", "你确定退出 %s ?");
         QString title = AppTitle();
         if (title.isEmpty())
             title = QStr(m_dm.Distribution->SoftName);
@@ -605,8 +595,9 @@ void TfrmExplorer::ShowNewestMail()
     // One message window, reused: a burst of broadcasts never piles up windows.
     auto *box = qobject_cast<QMessageBox *>(m_mailBox);
     if (!box) {
-        box = new QMessageBox(QMessageBox::Information, Res("SysMessageCaption", "系统信息"),
-                              QString(), QMessageBox::Ok, this);
+        box =
+            new QMessageBox(QMessageBox::Information, m_texts.Text("SysMessageCaption", "系统信息"),
+                            QString(), QMessageBox::Ok, this);
         box->setModal(false);
         box->setTextFormat(Qt::PlainText);
         m_mailBox = box;
@@ -647,14 +638,15 @@ void TfrmExplorer::StartTool(int tool)
     QString tried;
     if (StartDesktopTool(kind, tried))
         return;
-    QString text = tool == 0 ? Res("NoCalculator", "没有找到计算器程序，请安装其中之一: %s")
-                             : Res("NoTextEditor", "没有找到文本编辑器，请安装其中之一: %s");
+    QString text = tool == 0
+                       ? m_texts.Text("NoCalculator", "没有找到计算器程序，请安装其中之一: %s")
+                       : m_texts.Text("NoTextEditor", "没有找到文本编辑器，请安装其中之一: %s");
     InfoBox(this, text.replace(QLatin1String("%s"), tried));
 }
 
 void TfrmExplorer::NotAvailable(const QString &what)
 {
-    QString text = Res("FunctionNotAvailable", "此版本尚未提供该功能: %s");
+    QString text = m_texts.Text("FunctionNotAvailable", "此版本尚未提供该功能: %s");
     InfoBox(this, text.replace(QLatin1String("%s"), what));
 }
 

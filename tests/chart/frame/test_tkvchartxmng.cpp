@@ -1,6 +1,5 @@
 #include "app/sysresources.h"
 #include "chart/control/chartfixture.h"
-#include "chart/control/charttext.h"
 #include "chart/control/tgp.h"
 #include "chart/data/chartindtemplate.h"
 #include "chart/frame/chartpanelfactory.h"
@@ -405,15 +404,11 @@ TEST_F(ChartTabs, RetranslateRereadsTheMenuTextsOfEveryChart)
     table.SetRes("", GbkLit("趋向类指标"), true, "Trend");
     setup.Resources = &table;
     panel.reset(static_cast<TKvChartXMng *>(CreateChartPanel(nullptr, setup)));
-    // The table outlives the panel, and no later test sees it.
+    // The table outlives the panel.
     struct Detach
     {
         std::unique_ptr<TKvChartXMng> &panel;
-        ~Detach()
-        {
-            panel.reset();
-            SetChartResources(nullptr);
-        }
+        ~Detach() { panel.reset(); }
     } detach{panel};
     panel->resize(900, 500);
     panel->show();

@@ -263,7 +263,8 @@ TEST_F(GridWidthTest, QuoteRebuildKeepsTheLastPrices)
     rates->TickArrived(MakeTick("USDJPY", 149.900, 149.920, -1));
     rates->Rebuild();
     const int row = rates->FindRow("USDJPY");
-    EXPECT_EQ(Cell(rates->model(), row, TKvRateGrid::ColBid), QStringLiteral("149.900"));
-    EXPECT_EQ(Cell(rates->model(), row, TKvRateGrid::ColAsk), QStringLiteral("149.920"));
-    EXPECT_EQ(Cell(rates->model(), rates->FindRow("EURUSD"), TKvRateGrid::ColBid), QString());
+    EXPECT_EQ(Cell(rates->model(), row, int(TKvRateGrid::Column::Bid)), QStringLiteral("149.900"));
+    EXPECT_EQ(Cell(rates->model(), row, int(TKvRateGrid::Column::Ask)), QStringLiteral("149.920"));
+    EXPECT_EQ(Cell(rates->model(), rates->FindRow("EURUSD"), int(TKvRateGrid::Column::Bid)),
+              QString());
 }

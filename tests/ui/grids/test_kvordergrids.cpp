@@ -1,8 +1,10 @@
 #include "gridfixture.h"
 
 #include "app/sysresources.h"
+#include "ui/kit/textsource.h"
 #include "ui/grids/gridpictures.h"
 #include "ui/grids/kvaccountinfogrid.h"
+#include "ui/grids/kvaccountmodel.h"
 #include "ui/grids/kvcolmodel.h"
 #include "ui/grids/kvhistordergrid.h"
 #include "ui/grids/kvordergrids.h"
@@ -58,24 +60,24 @@ TEST_F(OrderGridTest, PositionRowsShowTheBills)
         const char *text;
     };
     const Case cases[] = {
-        {0, TKvOrderGridS::ColBillId, "B1001"},
-        {0, TKvOrderGridS::ColName, "欧元美元"},
-        {0, TKvOrderGridS::ColType, "买入"},
-        {1, TKvOrderGridS::ColType, "卖出"},
-        {0, TKvOrderGridS::ColLots, "1.0"},
-        {2, TKvOrderGridS::ColLots, "0.05"},
-        {1, TKvOrderGridS::ColLots, "0.05"},
-        {0, TKvOrderGridS::ColOpenPrice, "1.08200"},
-        {0, TKvOrderGridS::ColClosePrice, "1.08500"},
-        {0, TKvOrderGridS::ColStop, ""},
-        {0, TKvOrderGridS::ColLimit, "1.09000"},
-        {1, TKvOrderGridS::ColStop, "2050.00"},
-        {0, TKvOrderGridS::ColMargin, "1,085.00"},
-        {0, TKvOrderGridS::ColProfit, "300.00"},
-        {0, TKvOrderGridS::ColComm, "1.50"},
-        {0, TKvOrderGridS::ColPrms, "-0.25"},
-        {0, TKvOrderGridS::ColTime, "2026.12.11 09:30"},
-        {3, TKvOrderGridS::ColBillId, ""}, // a bill without a product keeps empty cells
+        {0, int(TKvOrderGridS::Column::BillId), "B1001"},
+        {0, int(TKvOrderGridS::Column::Name), "欧元美元"},
+        {0, int(TKvOrderGridS::Column::Type), "买入"},
+        {1, int(TKvOrderGridS::Column::Type), "卖出"},
+        {0, int(TKvOrderGridS::Column::Lots), "1.0"},
+        {2, int(TKvOrderGridS::Column::Lots), "0.05"},
+        {1, int(TKvOrderGridS::Column::Lots), "0.05"},
+        {0, int(TKvOrderGridS::Column::OpenPrice), "1.08200"},
+        {0, int(TKvOrderGridS::Column::ClosePrice), "1.08500"},
+        {0, int(TKvOrderGridS::Column::Stop), ""},
+        {0, int(TKvOrderGridS::Column::Limit), "1.09000"},
+        {1, int(TKvOrderGridS::Column::Stop), "2050.00"},
+        {0, int(TKvOrderGridS::Column::Margin), "1,085.00"},
+        {0, int(TKvOrderGridS::Column::Profit), "300.00"},
+        {0, int(TKvOrderGridS::Column::Comm), "1.50"},
+        {0, int(TKvOrderGridS::Column::Prms), "-0.25"},
+        {0, int(TKvOrderGridS::Column::Time), "2026.12.11 09:30"},
+        {3, int(TKvOrderGridS::Column::BillId), ""}, // a bill without a product keeps empty cells
     };
     for (const Case &c : cases)
         EXPECT_EQ(Cell(m, c.row, c.col), QString::fromUtf8(c.text)) << c.row << "," << c.col;
@@ -93,8 +95,8 @@ TEST_F(OrderGridTest, PositionTicksShowTheRevaluedBillsOfThatSymbol)
     std::vector<int> changedRows;
     QObject::connect(grid.model(), &QAbstractItemModel::dataChanged,
                      [&](const QModelIndex &a, const QModelIndex &b) {
-                         EXPECT_EQ(a.column(), TKvOrderGridS::ColClosePrice);
-                         EXPECT_EQ(b.column(), TKvOrderGridS::ColProfit);
+                         EXPECT_EQ(a.column(), int(TKvOrderGridS::Column::ClosePrice));
+                         EXPECT_EQ(b.column(), int(TKvOrderGridS::Column::Profit));
                          changedRows.push_back(a.row());
                      });
     // The lists revalue first (as the tick container does), then the grid is told.
@@ -102,8 +104,10 @@ TEST_F(OrderGridTest, PositionTicksShowTheRevaluedBillsOfThatSymbol)
     products.UpdateTick(tick);
     bills.UpdateTick(tick);
     grid.TickArrived(tick);
-    EXPECT_EQ(Cell(grid.model(), 0, TKvOrderGridS::ColClosePrice), QStringLiteral("1.08600"));
-    EXPECT_EQ(Cell(grid.model(), 2, TKvOrderGridS::ColClosePrice), QStringLiteral("1.08620"));
+    EXPECT_EQ(Cell(grid.model(), 0, int(TKvOrderGridS::Column::ClosePrice)),
+              QStringLiteral("1.08600"));
+    EXPECT_EQ(Cell(grid.model(), 2, int(TKvOrderGridS::Column::ClosePrice)),
+              QStringLiteral("1.08620"));
     EXPECT_TRUE(WaitFor([&] { return changedRows.size() >= 2; }));
     EXPECT_EQ(changedRows, (std::vector<int>{0, 2})); // "eurusd" too; not the gold row
 }
@@ -138,11 +142,11 @@ TEST_F(OrderGridTest, PositionDoubleClicksAskToCloseOrProtect)
         int closes, stopLimits, pendType;
     };
     const Case cases[] = {
-        {TKvOrderGridS::ColBillId, true, 1, 0, 0},
-        {TKvOrderGridS::ColProfit, true, 1, 0, 0},
-        {TKvOrderGridS::ColStop, true, 0, 1, tpStop},
-        {TKvOrderGridS::ColLimit, true, 0, 1, tpLimit},
-        {TKvOrderGridS::ColStop, false, 0, 0, 0}, // no handler: no close dialog either
+        {int(TKvOrderGridS::Column::BillId), true, 1, 0, 0},
+        {int(TKvOrderGridS::Column::Profit), true, 1, 0, 0},
+        {int(TKvOrderGridS::Column::Stop), true, 0, 1, tpStop},
+        {int(TKvOrderGridS::Column::Limit), true, 0, 1, tpLimit},
+        {int(TKvOrderGridS::Column::Stop), false, 0, 0, 0}, // no handler: no close dialog either
     };
     for (const Case &c : cases) {
         TKvOrderGridS grid;
@@ -229,14 +233,15 @@ TEST_F(OrderGridTest, HistoryRowsUseMoneyTextsAndProfitArrows)
     grid.SetProducts(&products);
     grid.SetHistorys(&hist);
     const QAbstractItemModel *m = grid.model();
-    EXPECT_EQ(Cell(m, 0, TKvHistOrderGrid::ColLots), QStringLiteral("1,234.5"));
-    EXPECT_EQ(Cell(m, 1, TKvHistOrderGrid::ColLots), QStringLiteral("0.05"));
-    EXPECT_EQ(Cell(m, 0, TKvHistOrderGrid::ColOpenPrice), QStringLiteral("2,031.25"));
-    EXPECT_EQ(Cell(m, 0, TKvHistOrderGrid::ColOpenTime), QStringLiteral("2026.12.10 14:05"));
-    EXPECT_EQ(Cell(m, 0, TKvHistOrderGrid::ColCloseTime), QStringLiteral("16:45"));
-    EXPECT_EQ(Cell(m, 1, TKvHistOrderGrid::ColProfit), QStringLiteral("-5.00"));
-    EXPECT_EQ(Cell(m, 1, TKvHistOrderGrid::ColComm), QString()); // zero is blank
-    EXPECT_EQ(Cell(m, 1, TKvHistOrderGrid::ColType), QStringLiteral("卖出"));
+    EXPECT_EQ(Cell(m, 0, int(TKvHistOrderGrid::Column::Lots)), QStringLiteral("1,234.5"));
+    EXPECT_EQ(Cell(m, 1, int(TKvHistOrderGrid::Column::Lots)), QStringLiteral("0.05"));
+    EXPECT_EQ(Cell(m, 0, int(TKvHistOrderGrid::Column::OpenPrice)), QStringLiteral("2,031.25"));
+    EXPECT_EQ(Cell(m, 0, int(TKvHistOrderGrid::Column::OpenTime)),
+              QStringLiteral("2026.12.10 14:05"));
+    EXPECT_EQ(Cell(m, 0, int(TKvHistOrderGrid::Column::CloseTime)), QStringLiteral("16:45"));
+    EXPECT_EQ(Cell(m, 1, int(TKvHistOrderGrid::Column::Profit)), QStringLiteral("-5.00"));
+    EXPECT_EQ(Cell(m, 1, int(TKvHistOrderGrid::Column::Comm)), QString()); // zero is blank
+    EXPECT_EQ(Cell(m, 1, int(TKvHistOrderGrid::Column::Type)), QStringLiteral("卖出"));
     const int arrows[] = {int(TKvPicture::ArrowUp), int(TKvPicture::ArrowDown),
                           int(TKvPicture::ArrowUp)}; // a zero result gets the up arrow
     for (int i = 0; i < 3; ++i)
@@ -249,7 +254,7 @@ TEST_F(OrderGridTest, AccountGridShowsLabelsThenTheCustomersFigures)
     QAbstractItemModelTester tester(grid.model(), Fatal::Fatal);
     TSYSResources res;
     res.SetRes("TKvAccountInfoGrid", "TKvAccountInfoGrid_GridTitle(1)", true, "Balance");
-    grid.SetSYSResources(&res);
+    grid.SetTexts(TTextSource(&res));
     grid.ApplyStyle();
     grid.SetupTitles();
     const QAbstractItemModel *m = grid.model();
@@ -277,7 +282,7 @@ TEST_F(OrderGridTest, AccountGridShowsLabelsThenTheCustomersFigures)
                      });
     grid.RefreshValues();
     EXPECT_EQ(Cell(m, 4, 1), QStringLiteral("-12.50"));
-    EXPECT_TRUE(WaitFor([&] { return changes == TKvAccountInfoGrid::kRows; }));
+    EXPECT_TRUE(WaitFor([&] { return changes == int(TKvAccountModel::Row::Count); }));
 }
 
 TEST_F(OrderGridTest, LanguageSwitchRereadsTitlesAndTexts)
@@ -285,14 +290,14 @@ TEST_F(OrderGridTest, LanguageSwitchRereadsTitlesAndTexts)
     TKvOrderGridS grid;
     grid.SetProducts(&products);
     grid.SetBills(&bills);
-    EXPECT_EQ(Cell(grid.model(), 0, TKvOrderGridS::ColType), QStringLiteral("买入"));
+    EXPECT_EQ(Cell(grid.model(), 0, int(TKvOrderGridS::Column::Type)), QStringLiteral("买入"));
     TSYSResources res;
     res.SetRes("", "Buy", true, "Buy");
     res.SetRes("TKvOrderGridS", "TKvOrderGridS_GridTitle(9)", true, "Profit");
-    grid.SetSYSResources(&res);
+    grid.SetTexts(TTextSource(&res));
     grid.Retranslate();
-    EXPECT_EQ(Cell(grid.model(), 0, TKvOrderGridS::ColType), QStringLiteral("Buy"));
-    EXPECT_EQ(Cell(grid.model(), 1, TKvOrderGridS::ColType), QStringLiteral("卖出"));
+    EXPECT_EQ(Cell(grid.model(), 0, int(TKvOrderGridS::Column::Type)), QStringLiteral("Buy"));
+    EXPECT_EQ(Cell(grid.model(), 1, int(TKvOrderGridS::Column::Type)), QStringLiteral("卖出"));
     EXPECT_EQ(grid.model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Profit"));
 }
 
@@ -318,17 +323,29 @@ TEST_F(OrderGridTest, PopupMenuOpensOnTheRowUnderTheMouse)
     EXPECT_EQ(grid.contextMenuPolicy(), Qt::NoContextMenu);
 }
 
-TEST_F(OrderGridTest, ABillRemovedBeforeTheRebuildLeavesAnEmptyRow)
+TEST_F(OrderGridTest, RowsKeepTheirBillsUntilTheNextRebuild)
 {
     TKvOrderGridS grid;
+    QAbstractItemModelTester tester(grid.model(), Fatal::Fatal);
+    grid.SetBills(&bills); // before the products: rows without names yet
+    EXPECT_EQ(Cell(grid.model(), 0, int(TKvOrderGridS::Column::Name)), QString());
     grid.SetProducts(&products);
-    grid.SetBills(&bills);
-    bills.Delete(3);
-    bills.Delete(2);
+    EXPECT_EQ(Cell(grid.model(), 0, int(TKvOrderGridS::Column::Name)), QStringLiteral("欧元美元"));
+    // The list changes before the rebuild that follows: the rows still show what they showed,
+    // and a tick does not move another bill's values into a row.
+    bills.Delete(0);
+    bills.At(1)->ClosePrice = 9.99; // "eurusd" B1003 now sits at index 1
+    const TTickRecord tick = MakeTick("EURUSD", 1.086, 1.0862, 1);
+    grid.TickArrived(tick);
     EXPECT_EQ(grid.DataRowCount(), 4);
-    EXPECT_EQ(Cell(grid.model(), 2, TKvOrderGridS::ColBillId), QString());
-    EXPECT_EQ(grid.BillIdAt(3), QString());
-    grid.TickArrived(MakeTick("EURUSD", 1.086, 1.0862, 1)); // stale rows: no harm
+    EXPECT_EQ(grid.BillIdAt(0), QStringLiteral("B1001"));
+    EXPECT_EQ(Cell(grid.model(), 0, int(TKvOrderGridS::Column::ClosePrice)),
+              QStringLiteral("1.08500"));
+    EXPECT_EQ(Cell(grid.model(), 2, int(TKvOrderGridS::Column::ClosePrice)),
+              QStringLiteral("1.08520"));
     grid.Rebuild();
-    EXPECT_EQ(grid.DataRowCount(), 2);
+    EXPECT_EQ(grid.DataRowCount(), 3);
+    EXPECT_EQ(grid.BillIdAt(1), QStringLiteral("B1003"));
+    EXPECT_EQ(Cell(grid.model(), 1, int(TKvOrderGridS::Column::ClosePrice)),
+              QStringLiteral("9.99000"));
 }

@@ -1,6 +1,7 @@
 #include "gridfixture.h"
 
 #include "app/sysresources.h"
+#include "ui/kit/textsource.h"
 #include "ui/grids/gridpictures.h"
 #include "ui/grids/kvcolmodel.h"
 #include "ui/grids/kvrategrid.h"
@@ -42,12 +43,12 @@ TEST_F(RateGridTest, EmptyListShowsOneBlankRowAndSelectsNothing)
     grid.SetProducts(&empty);
     EXPECT_EQ(grid.DataRowCount(), 0);
     EXPECT_EQ(model()->rowCount(), 1);
-    EXPECT_EQ(Cell(model(), 0, TKvRateGrid::ColName), QString());
+    EXPECT_EQ(Cell(model(), 0, int(TKvRateGrid::Column::Name)), QString());
     EXPECT_EQ(selected.count(), 0);
     // A double click on the blank row does nothing.
     QSignalSpy trade(&grid, &TKvRateGrid::OnSymbolTrade);
     grid.show();
-    const QRect r = grid.visualRect(model()->index(0, TKvRateGrid::ColBid));
+    const QRect r = grid.visualRect(model()->index(0, int(TKvRateGrid::Column::Bid)));
     DoubleClick(grid.viewport(), r.center());
     EXPECT_EQ(trade.count(), 0);
 }
@@ -57,14 +58,16 @@ TEST_F(RateGridTest, RebuildListsProductsAndSelectsTheFirst)
     QSignalSpy selected(&grid, &TKvRateGrid::OnSymbolSelected);
     grid.SetProducts(&products);
     ASSERT_EQ(grid.DataRowCount(), int(std::size(kDemoProducts)));
-    EXPECT_EQ(Cell(model(), 0, TKvRateGrid::ColName), QStringLiteral("欧元美元"));
-    EXPECT_EQ(Cell(model(), 7, TKvRateGrid::ColName), QStringLiteral("现货黄金"));
+    EXPECT_EQ(Cell(model(), 0, int(TKvRateGrid::Column::Name)), QStringLiteral("欧元美元"));
+    EXPECT_EQ(Cell(model(), 7, int(TKvRateGrid::Column::Name)), QStringLiteral("现货黄金"));
     // Prices stay empty until the first tick.
-    EXPECT_EQ(Cell(model(), 0, TKvRateGrid::ColBid), QString());
-    EXPECT_EQ(model()->index(0, TKvRateGrid::ColChart).data(TKvColModel::PictureRole).toInt(),
-              int(TKvPicture::Chart));
-    EXPECT_EQ(model()->index(9, TKvRateGrid::ColChart).data(TKvColModel::PictureRole).toInt(),
-              int(TKvPicture::None)); // USDX has no chart
+    EXPECT_EQ(Cell(model(), 0, int(TKvRateGrid::Column::Bid)), QString());
+    EXPECT_EQ(
+        model()->index(0, int(TKvRateGrid::Column::Chart)).data(TKvColModel::PictureRole).toInt(),
+        int(TKvPicture::Chart));
+    EXPECT_EQ(
+        model()->index(9, int(TKvRateGrid::Column::Chart)).data(TKvColModel::PictureRole).toInt(),
+        int(TKvPicture::None)); // USDX has no chart
     ASSERT_EQ(selected.count(), 1);
     EXPECT_EQ(selected[0][0].toString(), QStringLiteral("EURUSD"));
     EXPECT_EQ(grid.SelectedSymbol(), QStringLiteral("EURUSD"));
@@ -92,20 +95,26 @@ TEST_F(RateGridTest, TicksWritePricesTrendAndHighlight)
     };
     for (const Case &c : cases) {
         grid.TickArrived(MakeTick(c.symbol, c.bid, c.ask, c.flag));
-        EXPECT_EQ(Cell(model(), c.row, TKvRateGrid::ColBid), QString::fromLatin1(c.bidText));
-        EXPECT_EQ(Cell(model(), c.row, TKvRateGrid::ColAsk), QString::fromLatin1(c.askText));
-        EXPECT_EQ(grid.Trend(c.row), c.trend);
+        EXPECT_EQ(Cell(model(), c.row, int(TKvRateGrid::Column::Bid)),
+                  QString::fromLatin1(c.bidText));
+        EXPECT_EQ(Cell(model(), c.row, int(TKvRateGrid::Column::Ask)),
+                  QString::fromLatin1(c.askText));
+        EXPECT_EQ(int(grid.Trend(c.row)), c.trend);
         EXPECT_EQ(grid.Countdown(c.row), 1200);
-        EXPECT_EQ(model()->index(c.row, TKvRateGrid::ColTrend).data(TKvColModel::PictureRole),
-                  int(c.trend == 1 ? TKvPicture::TrendUp : TKvPicture::TrendDown));
-        EXPECT_TRUE(
-            model()->index(c.row, TKvRateGrid::ColBid).data(TKvColModel::HighlightRole).toBool());
+        EXPECT_EQ(
+            model()->index(c.row, int(TKvRateGrid::Column::Trend)).data(TKvColModel::PictureRole),
+            int(c.trend == 1 ? TKvPicture::TrendUp : TKvPicture::TrendDown));
+        EXPECT_TRUE(model()
+                        ->index(c.row, int(TKvRateGrid::Column::Bid))
+                        .data(TKvColModel::HighlightRole)
+                        .toBool());
     }
     // A symbol that is not in the grid changes nothing.
     grid.TickArrived(MakeTick("NZDUSD", 0.6, 0.61, 1));
-    EXPECT_EQ(Cell(model(), 1, TKvRateGrid::ColBid), QString());
+    EXPECT_EQ(Cell(model(), 1, int(TKvRateGrid::Column::Bid)), QString());
     // The inactive USDX row trends as "not tradable".
-    EXPECT_EQ(model()->index(9, TKvRateGrid::ColBid).data(TKvColModel::TrendRole).toInt(), 100);
+    EXPECT_EQ(model()->index(9, int(TKvRateGrid::Column::Bid)).data(TKvColModel::TrendRole).toInt(),
+              int(TKvTrend::Inactive));
 }
 
 TEST_F(RateGridTest, HighlightCountsDownInHalfSecondSteps)
@@ -114,7 +123,10 @@ TEST_F(RateGridTest, HighlightCountsDownInHalfSecondSteps)
     grid.TickArrived(MakeTick("EURUSD", 1.0851, 1.0853, 1));
     grid.TickArrived(MakeTick("GBPUSD", 1.2701, 1.2704, 0));
     auto lit = [&](int row) {
-        return model()->index(row, TKvRateGrid::ColBid).data(TKvColModel::HighlightRole).toBool();
+        return model()
+            ->index(row, int(TKvRateGrid::Column::Bid))
+            .data(TKvColModel::HighlightRole)
+            .toBool();
     };
     grid.HighlightTimerPass();
     EXPECT_EQ(grid.Countdown(0), 700);
@@ -145,14 +157,14 @@ TEST_F(RateGridTest, HighlightedAndPlainPriceCellsPaintTheirColours)
         const QRect r = grid.visualRect(model()->index(row, col));
         return QColor(img.pixel(r.left() + 2, r.top() + 2));
     };
-    EXPECT_EQ(pixel(0, TKvRateGrid::ColBid), BgrColor(255));
-    EXPECT_EQ(pixel(1, TKvRateGrid::ColAsk), BgrColor(32768));
-    EXPECT_EQ(pixel(2, TKvRateGrid::ColBid), BgrColor(16508616));
-    EXPECT_EQ(pixel(2, TKvRateGrid::ColAsk), BgrColor(15263999));
+    EXPECT_EQ(pixel(0, int(TKvRateGrid::Column::Bid)), BgrColor(255));
+    EXPECT_EQ(pixel(1, int(TKvRateGrid::Column::Ask)), BgrColor(32768));
+    EXPECT_EQ(pixel(2, int(TKvRateGrid::Column::Bid)), BgrColor(16508616));
+    EXPECT_EQ(pixel(2, int(TKvRateGrid::Column::Ask)), BgrColor(15263999));
     grid.HighlightTimerPass();
     grid.HighlightTimerPass();
     grid.ColModel()->FlushChanges();
-    EXPECT_EQ(pixel(0, TKvRateGrid::ColBid), BgrColor(16508616));
+    EXPECT_EQ(pixel(0, int(TKvRateGrid::Column::Bid)), BgrColor(16508616));
 }
 
 TEST_F(RateGridTest, DoubleClicksAskForTradesAndCharts)
@@ -164,11 +176,13 @@ TEST_F(RateGridTest, DoubleClicksAskForTradesAndCharts)
         int trades, tradeType, charts;
     };
     const Case cases[] = {
-        {0, TKvRateGrid::ColBid, true, 1, ttSell, 0},   {0, TKvRateGrid::ColAsk, true, 1, ttBuy, 0},
-        {0, TKvRateGrid::ColName, true, 1, ttAll, 0},   {0, TKvRateGrid::ColChart, true, 0, 0, 1},
-        {0, TKvRateGrid::ColChart, false, 1, ttAll, 0}, // no chart handler: an order
-        {9, TKvRateGrid::ColChart, true, 0, 0, 0},      // USDX: nothing
-        {9, TKvRateGrid::ColBid, true, 0, 0, 0},        // state 0: no order
+        {0, int(TKvRateGrid::Column::Bid), true, 1, ttSell, 0},
+        {0, int(TKvRateGrid::Column::Ask), true, 1, ttBuy, 0},
+        {0, int(TKvRateGrid::Column::Name), true, 1, ttAll, 0},
+        {0, int(TKvRateGrid::Column::Chart), true, 0, 0, 1},
+        {0, int(TKvRateGrid::Column::Chart), false, 1, ttAll, 0}, // no chart handler: an order
+        {9, int(TKvRateGrid::Column::Chart), true, 0, 0, 0},      // USDX: nothing
+        {9, int(TKvRateGrid::Column::Bid), true, 0, 0, 0},        // state 0: no order
     };
     for (const Case &c : cases) {
         TKvRateGrid g;
@@ -204,7 +218,7 @@ TEST_F(RateGridTest, ClickingARowSelectsItsSymbol)
     grid.SetProducts(&products);
     grid.show();
     QSignalSpy selected(&grid, &TKvRateGrid::OnSymbolSelected);
-    const QRect r = grid.visualRect(model()->index(3, TKvRateGrid::ColName));
+    const QRect r = grid.visualRect(model()->index(3, int(TKvRateGrid::Column::Name)));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
     ASSERT_EQ(selected.count(), 1);
     EXPECT_EQ(selected[0][0].toString(), QStringLiteral("USDJPY"));
@@ -224,7 +238,7 @@ TEST_F(RateGridTest, TitlesComeFromTheLanguageTable)
     res.SetRes("TKvRateGrid", "TKvRateGrid_GridTitle(2)", true, "Bid");
     grid.SetupTitles();
     EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("商品"));
-    grid.SetSYSResources(&res);
+    grid.SetTexts(TTextSource(&res));
     grid.SetupTitles();
     EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Symbol"));
     EXPECT_EQ(model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Bid"));
@@ -250,7 +264,7 @@ TEST_F(RateGridTest, TicksReachTheViewCoalescedPerRow)
     for (int i = 0; i < 1000; ++i)
         grid.TickArrived(MakeTick("EURUSD", 1.08 + i * 1e-5, 1.0802 + i * 1e-5, 1));
     EXPECT_EQ(changes, 0); // the model is exact at once, the views hear of it later
-    EXPECT_EQ(Cell(model(), 0, TKvRateGrid::ColBid), QStringLiteral("1.08999"));
+    EXPECT_EQ(Cell(model(), 0, int(TKvRateGrid::Column::Bid)), QStringLiteral("1.08999"));
     EXPECT_TRUE(WaitFor([&] { return changes > 0; }));
     EXPECT_EQ(changes, 1);
 }

@@ -1,6 +1,7 @@
 #include "gridfixture.h"
 
 #include "app/sysresources.h"
+#include "ui/kit/textsource.h"
 #include "ui/grids/kvratepanel.h"
 #include "ui/grids/kvtickcontrol.h"
 
@@ -167,7 +168,7 @@ TEST_F(RatePanelTest, TicksReachTheirTileAndRepaintIt)
     // Labels come from the language table in the panel's section.
     TSYSResources res;
     res.SetRes("TKvRatePanel", "Bid", true, "Sell");
-    panel.SetSYSResources(&res);
+    panel.SetTexts(TTextSource(&res));
     panel.Retranslate();
     EXPECT_EQ(double(tile->Tick().Bid), 2031.25); // the last tick survives a language switch
 }

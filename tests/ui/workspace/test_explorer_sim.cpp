@@ -71,7 +71,7 @@ TEST(ExplorerAgainstSim, BuyFromQuoteGridStopFiresHistoryShowsIt)
     });
     const int row = w.RateGrid()->FindRow("EURUSD");
     ASSERT_GE(row, 0);
-    const QModelIndex ask = w.RateGrid()->model()->index(row, TKvRateGrid::ColAsk);
+    const QModelIndex ask = w.RateGrid()->model()->index(row, int(TKvRateGrid::Column::Ask));
     QWidget *cells = w.RateGrid()->viewport();
     const QPoint at = w.RateGrid()->visualRect(ask).center();
     bool asked = false;
@@ -114,7 +114,8 @@ TEST(ExplorerAgainstSim, BuyFromQuoteGridStopFiresHistoryShowsIt)
     ASSERT_GT(w.HistGrid()->DataRowCount(), 0);
     bool found = false;
     for (int r = 0; r < w.HistGrid()->DataRowCount(); ++r)
-        found |= w.HistGrid()->GetCell(TKvHistOrderGrid::ColClosePrice, r).startsWith("1.079");
+        found |=
+            w.HistGrid()->GetCell(int(TKvHistOrderGrid::Column::ClosePrice), r).startsWith("1.079");
     EXPECT_TRUE(found);
 }
 

@@ -1,6 +1,6 @@
-#include "app/sysresources.h"
 #include "app/clientconfig.h"
 #include "app/secretstore.h"
+#include "app/sysresources.h"
 #include "explorerfixture.h"
 
 #include "model/custbills.h"
@@ -34,8 +34,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cmath>
+#include <fstream>
 
 namespace orv {
 namespace {
@@ -253,7 +253,8 @@ TEST_F(ExplorerTest, LayoutCaptionsMenusAndShortcuts)
     EXPECT_TRUE(w->Action("actChart_period_H1")->isChecked());
     // Up moves the quote grid's row; it zooms the chart only when the chart has the focus.
     w->RateGrid()->setFocus();
-    w->RateGrid()->setCurrentIndex(w->RateGrid()->model()->index(1, TKvRateGrid::ColName));
+    w->RateGrid()->setCurrentIndex(
+        w->RateGrid()->model()->index(1, int(TKvRateGrid::Column::Name)));
     QTest::keyClick(w->RateGrid(), Qt::Key_Up);
     EXPECT_EQ(w->RateGrid()->currentIndex().row(), 0);
     EXPECT_EQ(chart->zooms, 0);
@@ -286,7 +287,8 @@ TEST_F(ExplorerTest, TicksReachQuoteGridChartAndSideButtons)
     EXPECT_DOUBLE_EQ(data.dm->Products->At(0)->Bid, 1.08600);
     const int row = w->RateGrid()->FindRow("EURUSD");
     ASSERT_GE(row, 0);
-    EXPECT_EQ(w->RateGrid()->GetCell(TKvRateGrid::ColBid, row), QStringLiteral("1.08600"));
+    EXPECT_EQ(w->RateGrid()->GetCell(int(TKvRateGrid::Column::Bid), row),
+              QStringLiteral("1.08600"));
     EXPECT_TRUE(WaitFor([&] { return w->SellButton()->text() == QStringLiteral("卖出 1.08600"); }));
     EXPECT_EQ(w->BuyButton()->text(), QStringLiteral("买入 1.08630"));
     // The active chart's symbol is compared without regard to case.
@@ -309,7 +311,7 @@ TEST_F(ExplorerTest, PositionTicksRecomputeAccountAndSummaryLine)
     const QString line = w->CustInfoLabel()->text();
     EXPECT_TRUE(line.contains(QStringLiteral("浮动盈亏 <B>1,000.00</B>"))) << line.toStdString();
     EXPECT_EQ(line, w->AccountSummaryHtml());
-    const int col = TKvOrderGridS::ColClosePrice;
+    const int col = int(TKvOrderGridS::Column::ClosePrice);
     EXPECT_EQ(w->OrderGrid()->GetCell(col, 0), QStringLiteral("1.09520"));
     // A large loss pushes the risk rate below 90 %: the line turns red.
     data.Tick("EURUSD", 0.99000, 0.99020);
