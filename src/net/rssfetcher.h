@@ -2,6 +2,7 @@
 
 #include "net/newsitems.h"
 
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,7 +12,7 @@
 #include <vector>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+
 
 namespace orv {
 

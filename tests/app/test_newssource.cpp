@@ -35,8 +35,9 @@ TEST(NewsSource, FeedAddressOfBaseAndLanguage)
         EXPECT_EQ(NewsFeedUrl(base, c.language), QString::fromLatin1(c.url));
         QString error;
         EXPECT_EQ(CheckNewsBase(base, error), *c.url != '\0' || base.isEmpty());
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
             EXPECT_TRUE(error.contains(base)) << error.toStdString();
+        }
     }
 }
 

@@ -138,7 +138,8 @@ TEST_F(NewsCli, FailuresEndWithTheErrorLine)
         const QJsonObject e = r.Lines[0];
         EXPECT_TRUE(e["error"].toString().contains(QLatin1String(c.errorPart)))
             << e["error"].toString().toStdString();
-        if (c.code)
+        if (c.code) {
             EXPECT_EQ(e["code"].toInt(), c.code);
+        }
     }
 }

@@ -76,7 +76,7 @@ TEST(RssFeed, ReadsDocumentsAndRefusesBrokenOnes)
 
 TEST(RssFeed, MixedFeedBecomesTheListsRowsInFeedOrder)
 {
-    testing::FixedZone zone("CST-8"); // UTC+8, no daylight saving
+    orv::testing::FixedZone zone("CST-8"); // UTC+8, no daylight saving
     TRssFeed feed;
     QString error;
     ASSERT_TRUE(ParseRss(Feed("mixed.xml"), feed, error)) << error.toStdString();
@@ -106,7 +106,7 @@ TEST(RssFeed, MixedFeedBecomesTheListsRowsInFeedOrder)
 
 TEST(NewsRules, PublicationDates)
 {
-    testing::FixedZone zone("CST-8");
+    orv::testing::FixedZone zone("CST-8");
     const std::pair<const char *, const char *> cases[] = {
         // The long form, as it is (no zone shift).
         {"March 5, 2026 10:15", "2026.03.05 10:15"},
@@ -172,7 +172,7 @@ TEST(RssFeed, DescriptionAsText)
 
 TEST(RssFetcher, FetchesAndKeepsTheLastGoodFeedOnFailure)
 {
-    testing::HttpStub server;
+    orv::testing::HttpStub server;
     server.Body = Feed("mixed.xml");
     TRssFetcher fetcher;
     auto [ok, error] = FetchToEnd(fetcher, server.Url());
@@ -206,7 +206,7 @@ TEST(RssFetcher, FetchesAndKeepsTheLastGoodFeedOnFailure)
 
 TEST(RssFetcher, ServerThatNeverAnswersTimesOut)
 {
-    testing::HttpStub server;
+    orv::testing::HttpStub server;
     server.Silent = true;
     TRssFetcher fetcher;
     fetcher.SetTimeoutMs(300);

@@ -111,8 +111,9 @@ TEST_F(SimNews, BothFeedsCarryTheSameStoriesWithReadableDates)
         EXPECT_TRUE(en[i].Link.endsWith(QLatin1String(".html")));
         EXPECT_TRUE(zh[i].Description.contains(QStringLiteral("买价")));
         EXPECT_TRUE(en[i].Description.contains(QLatin1String("bid")));
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(zh[i].PubDate, zh[i - 1].PubDate); // newest first
+        }
     }
 }
 
@@ -150,8 +151,9 @@ TEST_F(SimNews, RefusesWhatIsNoFeedRequest)
         SCOPED_TRACE(c.request.left(40).toStdString());
         const HttpAnswer a = Exchange(port, c.request);
         EXPECT_EQ(a.status, c.status) << a.head.toStdString();
-        if (c.request.startsWith("HEAD"))
+        if (c.request.startsWith("HEAD")) {
             EXPECT_TRUE(a.body.isEmpty());
+        }
     }
     EXPECT_EQ(Items(kEnglish).size(), 8u); // still serving
 }

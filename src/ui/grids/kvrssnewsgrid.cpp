@@ -133,6 +133,11 @@ void TKvRSSNewsGrid::OnFetched(bool ok, const QString &error)
     emit OnNewsRefreshed(ok, error);
 }
 
+TFormNewsDetail *TKvRSSNewsGrid::DetailWindow() const
+{
+    return m_detail;
+}
+
 void TKvRSSNewsGrid::ShowDetail(int row)
 {
     if (row < 0 || row >= int(m_news->Items.size()))

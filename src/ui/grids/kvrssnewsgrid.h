@@ -46,7 +46,7 @@ public:
     // changes what a double click reads.
     const std::vector<TNewsItem> &Items() const;
     // The detail window, null before the first double click.
-    TFormNewsDetail *DetailWindow() const { return m_detail; }
+    TFormNewsDetail *DetailWindow() const;
     // Opens the detail window for data row `row` (rows beyond the list are ignored).
     void ShowDetail(int row);
 

@@ -50,8 +50,8 @@ protected:
         grid.SetFeedAddress(server.Url());
     }
 
-    testing::FixedZone zone{"CST-8"};
-    testing::HttpStub server;
+    orv::testing::FixedZone zone{"CST-8"};
+    orv::testing::HttpStub server;
     TKvRSSNewsGrid grid;
 };
 
