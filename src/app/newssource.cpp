@@ -24,8 +24,8 @@ bool CheckNewsBase(const QString &base, QString &error)
         return true;
     const QUrl url(base, QUrl::StrictMode);
     if (!TRssFetcher::IsFeedUrl(url) || url.hasQuery() || url.hasFragment()) {
-        error = QStringLiteral("not a news provider address (http://HOST[:PORT][/PATH]): %1")
-                    .arg(base);
+        error =
+            QStringLiteral("not a news provider address (http://HOST[:PORT][/PATH]): %1").arg(base);
         return false;
     }
     return true;

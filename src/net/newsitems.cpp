@@ -9,9 +9,9 @@ namespace orv {
 
 namespace {
 
-const char *const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November",
-                               "December"};
+const char *const kMonths[] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
 
 // The two halves of `s` at the first `sep`, both trimmed; the whole text before it when there
 // is none.
@@ -110,9 +110,9 @@ bool ZoneOffset(const QString &zone, int &minutes)
 // "Thu, 05 Mar 2026 10:15:00 GMT" in this machine's local time: 0 when not of that form.
 double ParseRfc822(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^(?:[A-Za-z]{3},?\\s*)?(\\d{1,2})\\s+([A-Za-z]{3})\\s+(\\d{4}|\\d{2})\\s+"
-        "(\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\s+([+-]\\d{4}|[A-Za-z]{1,3}))?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(?:[A-Za-z]{3},?\\s*)?(\\d{1,2})\\s+([A-Za-z]{3})\\s+(\\d{4}|\\d{2})\\s+"
+                       "(\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\s+([+-]\\d{4}|[A-Za-z]{1,3}))?$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return 0;
@@ -129,9 +129,13 @@ double ParseRfc822(const QString &text)
     const QDateTime local =
         QDateTime(date, time, Qt::UTC).addSecs(-qint64(offset) * 60).toLocalTime();
     double out = 0;
-    const DateTimeParts parts{local.date().year(),    local.date().month(),
-                              local.date().day(),     local.time().hour(),
-                              local.time().minute(),  local.time().second(), 0};
+    const DateTimeParts parts{local.date().year(),
+                              local.date().month(),
+                              local.date().day(),
+                              local.time().hour(),
+                              local.time().minute(),
+                              local.time().second(),
+                              0};
     return TryEncodeDateTime(parts, out) ? out : 0;
 }
 

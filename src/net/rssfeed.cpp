@@ -91,8 +91,7 @@ QString RssHtmlToText(const QString &html)
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression hidden(
         QStringLiteral("<\\s*(script|style)\\b[^>]*>.*?<\\s*/\\s*\\1\\s*>"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression comment(QStringLiteral("<!--.*?-->"),
                                             QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
@@ -121,12 +120,12 @@ QString RssHtmlToText(const QString &html)
             code = name.mid(1).toUInt(&ok, 10);
         else {
             static const std::pair<const char16_t *, char32_t> named[] = {
-                {u"amp", U'&'},       {u"lt", U'<'},       {u"gt", U'>'},
-                {u"quot", U'"'},      {u"apos", U'\''},    {u"nbsp", U' '},
+                {u"amp", U'&'},        {u"lt", U'<'},         {u"gt", U'>'},
+                {u"quot", U'"'},       {u"apos", U'\''},      {u"nbsp", U' '},
                 {u"mdash", U'\u2014'}, {u"ndash", U'\u2013'}, {u"hellip", U'\u2026'},
-                {u"copy", U'\u00A9'}, {u"reg", U'\u00AE'}, {u"middot", U'\u00B7'},
+                {u"copy", U'\u00A9'},  {u"reg", U'\u00AE'},   {u"middot", U'\u00B7'},
                 {u"ldquo", U'\u201C'}, {u"rdquo", U'\u201D'}, {u"lsquo", U'\u2018'},
-                {u"rsquo", U'\u2019'}, {u"yen", U'\u00A5'}, {u"euro", U'\u20AC'}};
+                {u"rsquo", U'\u2019'}, {u"yen", U'\u00A5'},   {u"euro", U'\u20AC'}};
             for (const auto &[n, c] : named)
                 if (name == QStringView(n)) {
                     code = c;

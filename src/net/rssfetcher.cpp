@@ -86,13 +86,15 @@ void TRssFetcher::OnReplyFinished()
     const QString url = reply->url().toDisplayString();
     if (m_timedOut)
         return Fail(Failure::Timeout, QStringLiteral("no answer from %1 within %2 s")
-                        .arg(url)
-                        .arg(m_timeoutMs / 1000.0, 0, 'g', 3));
+                                          .arg(url)
+                                          .arg(m_timeoutMs / 1000.0, 0, 'g', 3));
     if (m_tooLarge)
-        return Fail(Failure::Document,
-                    QStringLiteral("the feed at %1 is larger than %2 bytes").arg(url).arg(kMaxRssBytes));
+        return Fail(
+            Failure::Document,
+            QStringLiteral("the feed at %1 is larger than %2 bytes").arg(url).arg(kMaxRssBytes));
     if (reply->error() != QNetworkReply::NoError)
-        return Fail(Failure::Network, QStringLiteral("cannot fetch %1: %2").arg(url, reply->errorString()));
+        return Fail(Failure::Network,
+                    QStringLiteral("cannot fetch %1: %2").arg(url, reply->errorString()));
     const QByteArray body = reply->readAll();
     TRssFeed feed;
     QString error;

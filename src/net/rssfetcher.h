@@ -13,7 +13,6 @@
 
 class QNetworkAccessManager;
 
-
 namespace orv {
 
 // Fetches one news feed over HTTP(S) on the thread's event loop and turns it into the news

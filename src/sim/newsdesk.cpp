@@ -85,8 +85,8 @@ std::string NewsDesk::FeedXml(bool chinese) const
     xml.writeStartElement("channel");
     xml.writeTextElement("title", chinese ? QStringLiteral("模拟交易中心 市场新闻")
                                           : QStringLiteral("Simulated desk market news"));
-    xml.writeTextElement("link", chinese ? "http://localhost/CHS/news/"
-                                         : "http://localhost/EN/news/");
+    xml.writeTextElement("link",
+                         chinese ? "http://localhost/CHS/news/" : "http://localhost/EN/news/");
     xml.writeTextElement("description", chinese ? QStringLiteral("外汇与贵金属行情快讯")
                                                 : QStringLiteral("Currency and metals briefs"));
     const QLocale c = QLocale::c();
@@ -103,14 +103,13 @@ std::string NewsDesk::FeedXml(bool chinese) const
         // "March 5, 2026 10:15:00" / "Thu, 05 Mar 2026 10:15:00 +0800"
         const QString date =
             chinese ? c.toString(t, QStringLiteral("MMMM d, yyyy HH:mm:ss"))
-                    : c.toString(t, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) +
-                          [&] {
-                              const int off = t.offsetFromUtc() / 60;
-                              return QStringLiteral("%1%2%3")
-                                  .arg(off < 0 ? '-' : '+')
-                                  .arg(std::abs(off) / 60, 2, 10, QLatin1Char('0'))
-                                  .arg(std::abs(off) % 60, 2, 10, QLatin1Char('0'));
-                          }();
+                    : c.toString(t, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + [&] {
+                          const int off = t.offsetFromUtc() / 60;
+                          return QStringLiteral("%1%2%3")
+                              .arg(off < 0 ? '-' : '+')
+                              .arg(std::abs(off) / 60, 2, 10, QLatin1Char('0'))
+                              .arg(std::abs(off) % 60, 2, 10, QLatin1Char('0'));
+                      }();
         xml.writeTextElement("pubDate", date);
         xml.writeTextElement("guid", QString::number(s.Serial));
         xml.writeEndElement();

@@ -52,8 +52,7 @@ void NewsServer::Answer(QTcpSocket *socket, int status, const QByteArray &reason
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + " " + reason + "\r\n";
     out += status == 200 ? "Content-Type: application/rss+xml; charset=utf-8\r\n"
                          : "Content-Type: text/plain; charset=utf-8\r\n";
-    const QByteArray payload =
-        status == 200 ? QByteArray::fromStdString(body) : reason + "\n";
+    const QByteArray payload = status == 200 ? QByteArray::fromStdString(body) : reason + "\n";
     out += "Content-Length: " + QByteArray::number(payload.size()) + "\r\n";
     out += "Cache-Control: no-cache\r\nConnection: close\r\n\r\n";
     if (!headOnly)

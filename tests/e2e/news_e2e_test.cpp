@@ -114,15 +114,15 @@ TEST_F(NewsCli, FailuresEndWithTheErrorLine)
         const char *errorPart;
     };
     const Case cases[] = {
-        {{"--url", QStringLiteral("http://127.0.0.1:%1/rss.xml").arg(silent.Port()),
-          "--timeout-ms", "500"},
+        {{"--url", QStringLiteral("http://127.0.0.1:%1/rss.xml").arg(silent.Port()), "--timeout-ms",
+          "500"},
          10002,
          "no answer"},
         {{"--url", QStringLiteral("http://127.0.0.1:%1/nothing.xml").arg(sim.NewsPort)},
          10002,
          "Not Found"},
-        {{"--url", QStringLiteral("http://127.0.0.1:%1/EN/news/content/xml/rss.xml")
-                       .arg(sim.ControlPort),
+        {{"--url",
+          QStringLiteral("http://127.0.0.1:%1/EN/news/content/xml/rss.xml").arg(sim.ControlPort),
           "--timeout-ms", "2000"},
          0, // the control port answers no HTTP: a failure of either kind
          ""},

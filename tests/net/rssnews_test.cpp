@@ -41,8 +41,8 @@ TEST(RssFeed, ReadsDocumentsAndRefusesBrokenOnes)
     {
         const char *file;
         bool ok;
-        int items;              // when ok
-        const char *errorPart;  // when not
+        int items;             // when ok
+        const char *errorPart; // when not
     };
     const Case cases[] = {
         {"mixed.xml", true, 4, ""},
@@ -121,11 +121,11 @@ TEST(NewsRules, PublicationDates)
         {"Sat, 01 Feb 97 07:00:00 EST", "1997.02.01 20:00"},
         {"Mon, 2 Feb 2026 08:00:00 UT", "2026.02.02 16:00"},
         // Unknown: no made-up dates.
-        {"Mars 5, 2026 10:15", ""},        // not an English month
-        {"March x, 2026 10:15", ""},       // day is no number
-        {"February 30, 2026 10:15", ""},   // no such day
-        {"March 5, 2026", ""},             // no time of day
-        {"March 5, 2026 25:00", ""},       // no such time
+        {"Mars 5, 2026 10:15", ""},      // not an English month
+        {"March x, 2026 10:15", ""},     // day is no number
+        {"February 30, 2026 10:15", ""}, // no such day
+        {"March 5, 2026", ""},           // no time of day
+        {"March 5, 2026 25:00", ""},     // no such time
         {"Thu, 05 Foo 2026 02:15:00 GMT", ""},
         {"Thu, 05 Mar 2026 02:15:00 XYZW", ""},
         {"2026-03-05T10:15:00Z", ""},
@@ -142,12 +142,15 @@ TEST(NewsRules, PublicationDates)
 TEST(NewsRules, AgencyMarkBeforeTheFifthCharacterIsCut)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"DJ Euro gains", " Euro gains"}, {"DJEuro", "Euro"},
+        {"DJ Euro gains", " Euro gains"},
+        {"DJEuro", "Euro"},
         {"   DJ x", " x"},                // "DJ" at place 4
         {"    DJ x", "    DJ x"},         // place 5: kept
         {"Fed: DJ flat", "Fed: DJ flat"}, // place 6
-        {"Euro DJ", "Euro DJ"},           {"dj lower case", "dj lower case"},
-        {"DJ", ""},                       {"", ""},
+        {"Euro DJ", "Euro DJ"},
+        {"dj lower case", "dj lower case"},
+        {"DJ", ""},
+        {"", ""},
     };
     for (const auto &[title, shown] : cases)
         EXPECT_EQ(NewsHeadline(QString::fromUtf8(title)), QString::fromUtf8(shown)) << title;
