@@ -3,8 +3,8 @@
 // at once with exit code 0.
 #include "app/appdm.h"
 #include "app/clientconfig.h"
-#include "app/newssource.h"
 #include "app/cmdargs.h"
+#include "app/newssource.h"
 #include "app/startargs.h"
 #include "app/startgate.h"
 #include "app/sysresources.h"
@@ -59,7 +59,7 @@ const char kUsage[] =
 const char *const kKnownOptions[] = {"dir",        "host",       "port",           "tick-port",
                                      "chart-host", "chart-port", "user",           "type",
                                      "line",       "help",       "password-stdin", "debug",
-                                     "news-url"};
+                                     /* market news */ "news-url"};
 
 int Fail(const std::string &text)
 {

@@ -98,8 +98,7 @@ bool ParseSimOptions(const std::vector<std::string> &args, SimOptions &out, std:
             double v = 0;
             ok = ParseNumber(value, v) && v >= 0 && v <= 86400 && v == std::floor(v);
             out.NewsEvery = int(v);
-        }
-        else if (name == "--tick-rate")
+        } else if (name == "--tick-rate")
             ok = ParseNumber(value, out.TickRate) && out.TickRate >= 0 && out.TickRate <= 1e6;
         else if (name == "--random-seed") {
             char *end = nullptr;
@@ -201,8 +200,9 @@ bool Simulator::Start()
         m_desk->Publish(m_dealer->Products(), now - i * 7 * 60);
     m_news = std::make_unique<NewsServer>(
         [this](const std::string &path, std::string &body) { return NewsDocument(path, body); });
-    const int newsPort =
-        m_opt.NewsPort >= 0 ? m_opt.NewsPort : m_opt.TradePort == 0 ? 0 : SimOptions::kDefaultNewsPort;
+    const int newsPort = m_opt.NewsPort >= 0    ? m_opt.NewsPort
+                         : m_opt.TradePort == 0 ? 0
+                                                : SimOptions::kDefaultNewsPort;
     if (!m_news->Listen(bind, quint16(newsPort))) {
         m_error = "news port: " + m_news->ErrorString().toStdString();
         return false;

@@ -64,8 +64,9 @@ const char kUsage[] =
 const char *const kKnownOptions[] = {
     "dir",  "debug",  "host", "port",       "tick-port", "user", "type", "line", "count", "seconds",
     "stop", "limit",  "from", "to",         "kind",      "name", "area", "id",   "email", "address",
-    "tel",  "mobile", "help", "chart-host", "chart-port", "url",
-    "timeout-ms"};
+    "tel",  "mobile", "help", "chart-host", "chart-port",
+    // news
+    "url", "timeout-ms"};
 
 int Run(int argc, char **argv)
 {
