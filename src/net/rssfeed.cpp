@@ -58,11 +58,14 @@ bool ParseRss(const QByteArray &document, TRssFeed &out, QString &error)
         error = QStringLiteral("the feed is larger than %1 bytes").arg(kMaxRssBytes);
         return false;
     }
+    if (document.trimmed().isEmpty()) {
+        error = QStringLiteral("the feed is empty");
+        return false;
+    }
     QXmlStreamReader xml(document);
     TRssFeed feed;
     if (!xml.readNextStartElement()) {
-        error = xml.hasError() ? QStringLiteral("not an XML document: %1").arg(xml.errorString())
-                               : QStringLiteral("the feed is empty");
+        error = QStringLiteral("not an XML document: %1").arg(xml.errorString());
         return false;
     }
     const QStringView root = xml.name();

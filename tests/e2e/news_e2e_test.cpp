@@ -85,7 +85,7 @@ TEST_F(NewsCli, PrintsBothFeedsAsTheListShowsThem)
             EXPECT_TRUE(item["link"].toString().startsWith(QLatin1String("http://")));
             const QString text = item["description"].toString();
             EXPECT_FALSE(text.contains(u'<')) << text.toStdString();
-            EXPECT_TRUE(text.contains(QLatin1String(std::strcmp(lang, "CHS") ? "bid" : "买价")))
+            EXPECT_TRUE(text.contains(QString::fromUtf8(std::strcmp(lang, "CHS") ? "bid" : "买价")))
                 << text.toStdString();
         }
     }
