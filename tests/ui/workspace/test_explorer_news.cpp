@@ -6,6 +6,7 @@
 
 #include "app/newssource.h"
 #include "app/sysresources.h"
+#include "net/rssfetcher.h"
 #include "ui/grids/formnewsdetail.h"
 #include "ui/grids/kvrssnewsgrid.h"
 #include "ui/workspace/tfrmexplorer.h"
