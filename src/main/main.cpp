@@ -4,6 +4,7 @@
 #include "app/appdm.h"
 #include "app/clientconfig.h"
 #include "app/cmdargs.h"
+#include "app/newssource.h"
 #include "app/startargs.h"
 #include "app/startgate.h"
 #include "app/sysresources.h"
@@ -49,13 +50,16 @@ const char kUsage[] =
     "  --user ID        account id shown in the login dialog\n"
     "  --type practice|live   account kind shown in the login dialog\n"
     "  --line 0|1|2     network line (0 automatic, 1 first address, 2 second address)\n"
+    "  --news-url BASE  the market-news provider (http://HOST[:PORT][/PATH]) instead of the\n"
+    "                   installation's (CntConfig.ini, [News] BaseUrl)\n"
     "  --password-stdin read the password from the first line of standard input and press\n"
     "                   \"登录\" (the password is never taken from the command line)\n"
     "  --help           this text\n";
 
 const char *const kKnownOptions[] = {"dir",        "host",       "port",           "tick-port",
                                      "chart-host", "chart-port", "user",           "type",
-                                     "line",       "help",       "password-stdin", "debug"};
+                                     "line",       "help",       "password-stdin", "debug",
+                                     /* market news */ "news-url"};
 
 int Fail(const std::string &text)
 {
@@ -97,6 +101,10 @@ int main(int argc, char **argv)
 
     TOrvApplication app(argc, argv);
     ApplyAppStyle(app);
+
+    const QString newsBase = QString::fromStdString(args.Str("news-url")).trimmed();
+    if (QString error; !CheckNewsBase(newsBase, error))
+        return Fail(error.toStdString());
 
     std::string password;
     const bool autoLogin = args.Has("password-stdin");
@@ -162,6 +170,8 @@ int main(int argc, char **argv)
         charts = &orv::CreateChartPanel;
 #endif
         mainWindow = std::make_unique<TfrmExplorer>(*dm, charts);
+        if (args.Has("news-url"))
+            mainWindow->SetNewsBase(newsBase);
     }
     // The window opens maximised; its normal size is the whole screen too, so that it also
     // fills a display without a window manager (the demo's virtual display).

@@ -26,9 +26,9 @@ int main(int argc, char **argv)
             std::cout << "usage: orvanta-sim [--db FILE|:memory:] [--seed FILE] [--bind ADDR]\n"
                          "  [--trade-port N] [--quote-port N] [--data-port N] "
                          "[--control-port N]\n"
-                         "  [--tick-rate N] [--random-seed N]\n"
+                         "  [--news-port N] [--news-every S] [--tick-rate N] [--random-seed N]\n"
                          "A port of 0 picks a free one; the first output line is a JSON object\n"
-                         "with the four ports in use.\n";
+                         "with the five ports in use.\n";
             return 0;
         }
     orv::sim::SimOptions options;

@@ -6,6 +6,7 @@
 #include "sim/seedloader.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -91,7 +92,13 @@ bool ParseSimOptions(const std::vector<std::string> &args, SimOptions &out, std:
             ok = ParsePort(value, out.DataPort);
         else if (name == "--control-port")
             ok = ParsePort(value, out.ControlPort);
-        else if (name == "--tick-rate")
+        else if (name == "--news-port")
+            ok = ParsePort(value, out.NewsPort);
+        else if (name == "--news-every") {
+            double v = 0;
+            ok = ParseNumber(value, v) && v >= 0 && v <= 86400 && v == std::floor(v);
+            out.NewsEvery = int(v);
+        } else if (name == "--tick-rate")
             ok = ParseNumber(value, out.TickRate) && out.TickRate >= 0 && out.TickRate <= 1e6;
         else if (name == "--random-seed") {
             char *end = nullptr;
@@ -113,14 +120,18 @@ Simulator::Simulator(SimOptions options, QObject *parent)
     : QObject(parent), m_opt(std::move(options))
 {
     connect(&m_tickTimer, &QTimer::timeout, this, [this] { OnTickTimer(); });
+    connect(&m_newsTimer, &QTimer::timeout, this,
+            [this] { m_desk->Publish(m_dealer->Products(), QDateTime::currentSecsSinceEpoch()); });
 }
 
 Simulator::~Simulator()
 {
     m_tickTimer.stop();
+    m_newsTimer.stop();
     if (m_dealer)
         m_dealer->SavePrices();
     // Endpoints first: nothing may call into the desk while it goes away.
+    m_news.reset();
     m_control.reset();
     m_data.reset();
     m_quotes.reset();
@@ -182,6 +193,22 @@ bool Simulator::Start()
         m_error = "control port: " + m_control->ErrorString().toStdString();
         return false;
     }
+    // The news of the last hour or so, then a new headline now and then.
+    m_desk = std::make_unique<NewsDesk>(m_opt.RandomSeed);
+    const int64_t now = QDateTime::currentSecsSinceEpoch();
+    for (int i = 7; i >= 0; --i)
+        m_desk->Publish(m_dealer->Products(), now - i * 7 * 60);
+    m_news = std::make_unique<NewsServer>(
+        [this](const std::string &path, std::string &body) { return NewsDocument(path, body); });
+    const int newsPort = m_opt.NewsPort >= 0    ? m_opt.NewsPort
+                         : m_opt.TradePort == 0 ? 0
+                                                : SimOptions::kDefaultNewsPort;
+    if (!m_news->Listen(bind, quint16(newsPort))) {
+        m_error = "news port: " + m_news->ErrorString().toStdString();
+        return false;
+    }
+    if (m_opt.NewsEvery > 0)
+        m_newsTimer.start(m_opt.NewsEvery * 1000);
     SetTickRate(m_opt.TickRate);
     return true;
 }
@@ -193,7 +220,19 @@ std::string Simulator::PortsJson() const
     o.insert("quote", m_quotes ? m_quotes->Port() : 0);
     o.insert("data", m_data ? m_data->Port() : 0);
     o.insert("control", m_control ? m_control->Port() : 0);
+    o.insert("news", m_news ? m_news->Port() : 0);
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+bool Simulator::NewsDocument(const std::string &path, std::string &body) const
+{
+    if (path == "/CHS/news/content/xml/rss.xml")
+        body = m_desk->FeedXml(true);
+    else if (path == "/EN/news/content/xml/rss.xml")
+        body = m_desk->FeedXml(false);
+    else
+        return false;
+    return true;
 }
 
 void Simulator::Flush()
@@ -332,6 +371,8 @@ std::string Simulator::Control(const std::string &line)
         m_trade->LoseOrderReplies(int(n));
     } else if (cmd == "sessions" && w.size() == 2) {
         answer = std::to_string(m_trade->SessionCount(w[1]));
+    } else if (cmd == "news" && w.size() == 1) {
+        m_desk->Publish(m_dealer->Products(), QDateTime::currentSecsSinceEpoch());
     } else if (cmd == "ports" && w.size() == 1) {
         answer = PortsJson();
     } else if (cmd == "quit" && w.size() == 1) {

@@ -71,6 +71,7 @@ bool SimProcess::Launch(bool withSeed)
                      "--quote-port",   "0",
                      "--data-port",    "0",
                      "--control-port", "0",
+                     "--news-port",    "0",
                      "--tick-rate",    QString::number(m_tickRate)};
     if (withSeed)
         args << "--seed" << m_dir.filePath("seed.json");
@@ -88,7 +89,8 @@ bool SimProcess::Launch(bool withSeed)
     QuotePort = ports["quote"].toInt();
     DataPort = ports["data"].toInt();
     ControlPort = ports["control"].toInt();
-    return TradePort && QuotePort && DataPort && ControlPort;
+    NewsPort = ports["news"].toInt();
+    return TradePort && QuotePort && DataPort && ControlPort && NewsPort;
 }
 
 bool SimProcess::Restart()

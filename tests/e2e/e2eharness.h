@@ -45,7 +45,7 @@ public:
     // One control command, its answer line.
     QString Control(const QString &line);
 
-    int TradePort = 0, QuotePort = 0, DataPort = 0, ControlPort = 0;
+    int TradePort = 0, QuotePort = 0, DataPort = 0, ControlPort = 0, NewsPort = 0;
 
 private:
     bool Launch(bool withSeed);

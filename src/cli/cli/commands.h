@@ -33,6 +33,9 @@ int CmdClose(TCliSession &s, const TCliArgs &args);
 int CmdModify(TCliSession &s, const TCliArgs &args);
 int CmdCancel(TCliSession &s, const TCliArgs &args);
 
+// Market news: fetches the feed itself, no login (newscommand.cpp).
+int CmdNews(int argc, char **argv, const TCliArgs &args);
+
 // Chart history (barscommand.cpp).
 int CmdBars(TCliSession &s, const TCliArgs &args);
 

@@ -52,6 +52,9 @@ const char kUsage[] =
     "  register --name N --area A --id ID --email E --address A --tel T --mobile M\n"
     "  make-distribution SOURCE.json OUT.dst   show-distribution FILE.dst\n"
     "  make-language SOURCE.txt OUT.lng\n"
+    "  news --url URL                          one market-news feed through the terminal's\n"
+    "                                          rules: time, title, link, description per item\n"
+    "                                          (--timeout-ms N shortens the 15 s wait, for tests)\n"
     "  bars SYMBOL PERIOD [--count N] [--chart-host H] [--chart-port P]\n"
     "                                          chart history as CSV (date,time,open,high,low,\n"
     "                                          close, oldest first); PERIOD: M1 M5 M15 M30 H1\n"
@@ -61,7 +64,9 @@ const char kUsage[] =
 const char *const kKnownOptions[] = {
     "dir",  "debug",  "host", "port",       "tick-port", "user", "type", "line", "count", "seconds",
     "stop", "limit",  "from", "to",         "kind",      "name", "area", "id",   "email", "address",
-    "tel",  "mobile", "help", "chart-host", "chart-port"};
+    "tel",  "mobile", "help", "chart-host", "chart-port",
+    // news
+    "url", "timeout-ms"};
 
 int Run(int argc, char **argv)
 {
@@ -82,6 +87,9 @@ int Run(int argc, char **argv)
         return CmdShowDistribution(args);
     if (args.command == "make-language")
         return CmdMakeLanguage(args);
+    // The news feed is plain HTTP: no login.
+    if (args.command == "news")
+        return CmdNews(argc, argv, args);
 
     using Command = std::function<int(TCliSession &, const TCliArgs &)>;
     const std::map<std::string, Command> commands = {

@@ -74,6 +74,26 @@ void DrawProfitArrow(QPainter &p, const QPoint &at, bool up)
     p.restore();
 }
 
+void DrawNewsIcon(QPainter &p, const QPoint &at)
+{
+    p.save();
+    p.translate(at);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // The back page, a little offset, then the front page with its masthead and columns.
+    p.setPen(QColor(120, 120, 120));
+    p.setBrush(QColor(220, 220, 220));
+    p.drawRect(3, 1, 12, 13);
+    p.setBrush(Qt::white);
+    p.drawRect(0, 3, 12, 12);
+    p.fillRect(2, 5, 9, 3, QColor(30, 90, 170));
+    p.setPen(QColor(110, 110, 110));
+    for (int y = 10; y <= 13; y += 3) {
+        p.drawLine(2, y, 5, y);
+        p.drawLine(7, y, 10, y);
+    }
+    p.restore();
+}
+
 static QImage makeTickPicture(bool up)
 {
     QImage img(198, 105, QImage::Format_ARGB32_Premultiplied);

@@ -73,6 +73,10 @@ int TKvColDelegate::PaintPicture(QPainter *painter, const QRect &rect, const QMo
             *painter, QPoint(rect.left() + 2, rect.top() + (rect.height() - kProfitArrowSize) / 2),
             pic == TKvPicture::ArrowUp);
         return kProfitArrowSize + 2;
+    case TKvPicture::News:
+        DrawNewsIcon(*painter,
+                     QPoint(rect.left() + 2, rect.top() + (rect.height() - kNewsIconSize) / 2));
+        return kNewsIconSize + 4;
     case TKvPicture::None:
         break;
     }

@@ -228,6 +228,8 @@ int TKvColGrid::CellWidthNeeded(const QModelIndex &index, const TCellMetrics &me
     const auto pic = TKvPicture(index.data(TKvColModel::PictureRole).toInt());
     if (pic == TKvPicture::ArrowUp || pic == TKvPicture::ArrowDown)
         need += kProfitArrowSize + 2;
+    else if (pic == TKvPicture::News)
+        need += kNewsIconSize + 4;
     return need;
 }
 

@@ -40,6 +40,7 @@ class TKvOrderGridS;
 class TKvPendOrderGridS;
 class TKvHistOrderGrid;
 class TKvAccountInfoGrid;
+class TKvRSSNewsGrid;
 struct TTickRecord;
 
 class TfrmExplorer : public QMainWindow
@@ -87,6 +88,10 @@ public:
     TKvPendOrderGridS *PendGrid() const { return m_pendGrid; }
     TKvHistOrderGrid *HistGrid() const { return m_histGrid; }
     TKvAccountInfoGrid *AccountGrid() const { return m_accountGrid; }
+    TKvRSSNewsGrid *NewsGrid() const { return m_newsGrid; }
+    // The news provider (scheme, host, port, path prefix): the installation's unless the
+    // command line names another; the list reads the feed of the window's language there.
+    void SetNewsBase(const QString &base);
     QAction *Action(const QString &objectName) const;
     QTabWidget *BottomTabs() const { return m_tabs; }
     QToolButton *SellButton() const { return btnSell; }
@@ -155,6 +160,7 @@ private:
     TKvPendOrderGridS *m_pendGrid = nullptr;
     TKvHistOrderGrid *m_histGrid = nullptr;
     TKvAccountInfoGrid *m_accountGrid = nullptr;
+    TKvRSSNewsGrid *m_newsGrid = nullptr;
 
     QSplitter *m_vsplit = nullptr; // upper / lower
     QSplitter *m_hsplit = nullptr; // quote panel / chart panel

@@ -6,6 +6,7 @@
 
 #include "app/appdm.h"
 #include "app/clientconfig.h"
+#include "app/newssource.h"
 #include "app/softdistribution.h"
 #include "app/sysresources.h"
 #include "core/datetime.h"
@@ -28,6 +29,7 @@
 #include "ui/grids/kvpendordergrids.h"
 #include "ui/grids/kvrategrid.h"
 #include "ui/grids/kvratepanel.h"
+#include "ui/grids/kvrssnewsgrid.h"
 #include "ui/kit/uikit.h"
 #include "ui/workspace/bankmenus.h"
 #include "ui/workspace/desktoptools.h"
@@ -155,7 +157,13 @@ void TfrmExplorer::CreateGrids()
     m_histGrid->SetupTitles();
     Fill(tab, m_histGrid);
 
-    // The news tab stays an empty page until the news grid exists.
+    tab = m_tabs->widget(3);
+    m_newsGrid = new TKvRSSNewsGrid(tab);
+    m_newsGrid->SetSYSResources(res);
+    m_newsGrid->ApplyStyle();
+    m_newsGrid->SetupTitles();
+    SetNewsBase(NewsBaseOfInstallation(m_dm.AppDir()));
+    Fill(tab, m_newsGrid);
 
     tab = m_tabs->widget(4);
     m_accountGrid = new TKvAccountInfoGrid(tab);
@@ -165,6 +173,14 @@ void TfrmExplorer::CreateGrids()
     m_accountGrid->SetTexts(m_texts);
     m_accountGrid->SetupTitles();
     Fill(tab, m_accountGrid);
+}
+
+void TfrmExplorer::SetNewsBase(const QString &base)
+{
+    QString error;
+    if (!CheckNewsBase(base, error))
+        WriteLog("news: " + error.toStdString());
+    m_newsGrid->SetFeedAddress(NewsFeedUrl(base, m_dm.Resources->LanguageKind()));
 }
 
 void TfrmExplorer::CreateChartPanel(TChartPanelFactory &factory)
@@ -372,6 +388,7 @@ void TfrmExplorer::FinishStartup()
     m_dm.TickContainer->AddObserver(m_observer.get());
     m_dm.SetQuoteStreamActive(true);
     m_dm.Trading->NotifyReady();
+    m_newsGrid->SetActive(true);
 
     TProductItem first;
     bool haveFirst = false;
