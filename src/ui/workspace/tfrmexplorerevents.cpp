@@ -159,7 +159,7 @@ void TfrmExplorer::CreateGrids()
 
     tab = m_tabs->widget(3);
     m_newsGrid = new TKvRSSNewsGrid(tab);
-    m_newsGrid->SetSYSResources(res);
+    m_newsGrid->SetTexts(m_texts);
     m_newsGrid->ApplyStyle();
     m_newsGrid->SetupTitles();
     SetNewsBase(NewsBaseOfInstallation(m_dm.AppDir()));
