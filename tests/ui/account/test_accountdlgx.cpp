@@ -80,6 +80,7 @@ TEST(AccountDlgX, FollowsTicksThatRecomputedTheAccountAndShowsLargeFiguresWhole)
     acctest::Shot(&d, "figures");
 
     ASSERT_TRUE(WaitFor([&] { return d.Subscribed(); }, 3000));
+    data.dm->SetQuoteStreamActive(true);
     c.Recomputed = false;
     c.Balance = 5;
     data.Tick("EURUSD", 1.08510, 1.08530);

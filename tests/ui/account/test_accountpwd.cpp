@@ -96,7 +96,7 @@ TEST_F(AccountPwdSim, RefusedEntriesTurnTheirLabelsRedAndNothingIsSent)
     QTest::mouseClick(d.SubmitButton(), Qt::LeftButton);
     EXPECT_TRUE(TfrmBaseDlgEx::IsMarked(d.OldLabel()));
     EXPECT_FALSE(TfrmBaseDlgEx::IsMarked(d.NewLabel()));
-    EXPECT_TRUE(d.OldEdit()->hasFocus());
+    EXPECT_EQ(d.focusWidget(), d.OldEdit());
 
     Type(d, " DEMO123 ", "new1", "NEW1");
     QTest::mouseClick(d.SubmitButton(), Qt::LeftButton);

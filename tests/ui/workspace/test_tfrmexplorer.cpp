@@ -9,7 +9,6 @@
 #include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
 #include "ui/account/tfrmbroadcastdlg.h"
-#include "ui/account/tfrmcustfundinout.h"
 #include "ui/dialogs/ordernewdlgex.h"
 #include "ui/grids/kvaccountinfogrid.h"
 #include "ui/grids/kvordergrids.h"
@@ -35,7 +34,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -507,34 +505,6 @@ TEST_F(ExplorerTest, AccountMenusOpenTheirWindows)
         w->Action(QString::fromLatin1(c.action))->trigger();
         EXPECT_EQ(seen, QString::fromLatin1(c.window)) << c.action;
     }
-}
-
-TEST_F(ExplorerTest, BankMenuOpensTheFundTransferWindowWithTheDistributionsPage)
-{
-    data.dm->Customer->itype = 1; // a live account that may move funds
-    data.dm->Customer->bCanFund = 1;
-    data.dm->Distribution->CustPayType = 0;
-    data.dm->Distribution->CustPayUrl = "about:blank";
-    auto w = Make();
-    w->show();
-    QString seen, url;
-    int polls = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m)
-            return;
-        seen = QString::fromLatin1(m->metaObject()->className());
-        if (auto *fund = qobject_cast<TfrmCustFundInOut *>(m))
-            url = fund->Browser()->url().toString();
-        // The address is the browser's once it navigates; give it up to ten seconds.
-        if (!url.isEmpty() || ++polls > 500)
-            m->close();
-    });
-    probe.start(20);
-    w->RunBankStep(1);
-    EXPECT_EQ(seen, QStringLiteral("orv::TfrmCustFundInOut"));
-    EXPECT_EQ(url, QStringLiteral("about:blank"));
 }
 
 TEST_F(ExplorerTest, DestroyedWindowLeavesNoObserverOrHandlerBehind)

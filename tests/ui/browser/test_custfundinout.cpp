@@ -1,4 +1,4 @@
-#include "accountfixture.h"
+#include "ui/account/accountfixture.h"
 
 #include "ui/account/tfrmcustfundinout.h"
 
