@@ -72,8 +72,11 @@ void TfrmCustFundInOut::OnLoading(const QWebEngineLoadingInfo &info)
         if (url.toString().contains(QLatin1String("SendData.asp"))) {
             resize(kPageWidth, kPageHeight);
             QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
-            if (where)
-                move(where->availableGeometry().center() - rect().center());
+            if (where) {
+                QRect frame = frameGeometry();
+                frame.moveCenter(where->availableGeometry().center());
+                move(frame.topLeft());
+            }
         }
         emit PageLoaded(url, true);
         break;

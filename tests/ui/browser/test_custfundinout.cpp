@@ -2,6 +2,7 @@
 
 #include "ui/account/tfrmcustfundinout.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -84,7 +85,8 @@ TEST_F(CustFundInOut, TheSendDataPageResizesAndCentresTheWindow)
     ASSERT_TRUE(WaitFor([&] { return loaded.count() >= 2; }, 30000));
     EXPECT_EQ(w.size(), QSize(990, 650));
     const QRect screen = w.screen()->availableGeometry();
-    EXPECT_LE((w.geometry().center() - screen.center()).manhattanLength(), 2);
+    // Within the rounding of the two rectangles' integer centres.
+    EXPECT_LE((w.frameGeometry().center() - screen.center()).manhattanLength(), 2);
     EXPECT_TRUE(w.FailedUrl().isEmpty());
     acctest::Shot(&w, "fundwindow");
 }
