@@ -2,6 +2,7 @@
 
 #include "ui/account/tfrmcustfundinout.h"
 
+#include <QImage>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -61,6 +62,18 @@ QString PageText(QWebEngineView *view)
     return text;
 }
 
+// Whether the window shows anything but a blank page (the engine paints after the document
+// is ready, so a caller waits for this).
+bool ShowsSomething(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
 class CustFundInOut : public ::testing::Test
 {
 protected:
@@ -88,6 +101,7 @@ TEST_F(CustFundInOut, TheSendDataPageResizesAndCentresTheWindow)
     // Within the rounding of the two rectangles' integer centres.
     EXPECT_LE((w.frameGeometry().center() - screen.center()).manhattanLength(), 2);
     EXPECT_TRUE(w.FailedUrl().isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return ShowsSomething(&w); }, 10000));
     acctest::Shot(&w, "fundwindow");
 }
 
@@ -116,6 +130,7 @@ TEST_F(CustFundInOut, APageThatCannotBeLoadedSaysSo)
         30000))
         << text.toStdString();
     EXPECT_TRUE(text.contains(dead));
+    EXPECT_TRUE(WaitFor([&] { return ShowsSomething(&w); }, 10000)); // never a blank window
     acctest::Shot(&w, "fundwindow-failed");
 
     // No address at all (an installation without its payment page).
