@@ -21,7 +21,7 @@ namespace orv {
 
 TfrmAbout::TfrmAbout(TSYSResources *res, QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TfrmAbout"));
+    setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("关于"));
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));

@@ -41,7 +41,7 @@ QString Money(double v, bool blankIfZero)
 } // namespace
 
 TfrmAccountDlgX::TfrmAccountDlgX(TAppDM &dm, QWidget *parent)
-    : TfrmBaseDlgEx(dm, parent, "TfrmAccountDlgX")
+    : TfrmBaseDlgEx(dm, parent, "frmAccountDlgX")
 {
     setWindowTitle(QStringLiteral("账户信息"));
     auto *grid = new QGridLayout;

@@ -49,7 +49,7 @@ QLabel *NavyLabel(QWidget *parent, const char *name, int pixelSize)
 } // namespace
 
 TfrmAccountDV::TfrmAccountDV(TAppDM &dm, QWidget *parent)
-    : TfrmBaseDlgEx(dm, parent, "TfrmAccountDV")
+    : TfrmBaseDlgEx(dm, parent, "frmAccountDV")
 {
     setWindowTitle(QStringLiteral("账户红利"));
     const QDate today = QDate::currentDate();

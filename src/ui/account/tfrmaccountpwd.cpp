@@ -39,7 +39,7 @@ std::string DigestOf(const QString &text)
 } // namespace
 
 TfrmAccountPwd::TfrmAccountPwd(TAppDM &dm, QWidget *parent)
-    : TfrmBaseDlgEx(dm, parent, "TfrmAccountPwd")
+    : TfrmBaseDlgEx(dm, parent, "frmAccountPwd")
 {
     setWindowTitle(QStringLiteral("设置密码"));
     resize(308, 147);

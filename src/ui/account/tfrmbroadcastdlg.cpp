@@ -13,7 +13,7 @@
 namespace orv {
 
 TfrmBroadcastDlg::TfrmBroadcastDlg(TAppDM &dm, TMails &mails, QWidget *parent)
-    : TfrmBaseDlgEx(dm, parent, "TfrmBroadcastDlg"), m_mails(mails)
+    : TfrmBaseDlgEx(dm, parent, "frmBroadcastDlg"), m_mails(mails)
 {
     setWindowTitle(QStringLiteral("系统广播"));
     setModal(false);

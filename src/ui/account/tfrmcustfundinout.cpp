@@ -31,7 +31,7 @@ void TfrmCustFundInOut::PrepareProcess()
 }
 
 TfrmCustFundInOut::TfrmCustFundInOut(TAppDM &dm, QWidget *parent)
-    : TfrmBaseDlgEx(dm, parent, "TfrmCustFundInOut")
+    : TfrmBaseDlgEx(dm, parent, "frmCustFundInOut")
 {
     setWindowTitle(QStringLiteral("客户出入金"));
     m_browser = new QWebEngineView(this);

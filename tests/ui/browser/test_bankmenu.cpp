@@ -25,8 +25,8 @@ TEST(BankMenu, OpensTheFundTransferWindowWithTheDistributionsPage)
     data.dm->Customer->bCanFund = 1;
     data.dm->Distribution->CustPayType = 0;
     data.dm->Distribution->CustPayUrl = "about:blank";
-    auto w = std::make_unique<TfrmExplorer>(
-        *data.dm, [](QWidget *parent, const TChartPanelSetup &) {
+    auto w =
+        std::make_unique<TfrmExplorer>(*data.dm, [](QWidget *parent, const TChartPanelSetup &) {
             return new TEmptyChartPanel(parent);
         });
     w->show();
