@@ -103,6 +103,7 @@ TEST_F(AccountPwdSim, RefusedEntriesTurnTheirLabelsRedAndNothingIsSent)
     EXPECT_FALSE(TfrmBaseDlgEx::IsMarked(d.OldLabel())); // reset before each check
     EXPECT_TRUE(TfrmBaseDlgEx::IsMarked(d.NewLabel()));
     EXPECT_TRUE(TfrmBaseDlgEx::IsMarked(d.ConfirmLabel()));
+    acctest::Shot(&d, "password");
 
     QTest::qWait(50);
     EXPECT_TRUE(watch.boxes.isEmpty());
