@@ -11,6 +11,7 @@
 #include "core/secrets.h"
 #include "core/textcodec.h"
 #include "main/torvapplication.h"
+#include "ui/account/tfrmcustfundinout.h"
 #include "ui/kit/uikit.h"
 #include "ui/login/tfrmloginx.h"
 #include "ui/workspace/tfrmexplorer.h"
@@ -99,6 +100,7 @@ int main(int argc, char **argv)
             std::end(kKnownOptions))
             return Fail("unknown option --" + name + " (see --help)");
 
+    TfrmCustFundInOut::PrepareProcess();
     TOrvApplication app(argc, argv);
     ApplyAppStyle(app);
 

@@ -90,6 +90,8 @@ public:
     int Register(const TCustomerItem &request, TCustomerItem &created);
     // Deposit (positive) or withdrawal (negative); 0 or a result code.
     int Deposit(std::string_view custId, double amount, const std::string &description);
+    // A dividend (or, negative, a charge) booked as a fund movement of kind "DV".
+    int PayDividend(std::string_view custId, double amount, const std::string &description);
     std::vector<TCustBillItem> BillsOf(std::string_view custId, int state) const;
 
     // --- orders of the logged-in account `custId`
@@ -107,7 +109,9 @@ public:
 
     // --- statements
     std::vector<TCustHistoryItem> History(std::string_view custId, double from, double to);
-    std::vector<TCustFundItem> Funds(std::string_view custId, double from, double to);
+    // The movements of the period; of one kind ("DV", "DP", ...) when `fundType` is given.
+    std::vector<TCustFundItem> Funds(std::string_view custId, double from, double to,
+                                     const std::string &fundType = {});
     TCustFundSummItem FundSummary(std::string_view custId, double from, double to);
 
     // --- administration
@@ -154,6 +158,10 @@ private:
     // balance).
     void BookClose(const TCustBillItem &position, int qty, double price, Booking &b,
                    const std::string &closeBillId);
+    // A cash movement of `fundType` on the account, with its booking committed; 0 or a
+    // result code.
+    int BookCash(std::string_view custId, const std::string &fundType, double amount,
+                 const std::string &description);
     void BookFund(TCustomerItem &cust, const std::string &fundType, double amount,
                   const std::string &description, const TCustBillItem *bill, double closePrice,
                   Booking &b);

@@ -127,6 +127,17 @@ int Dealer::Register(const TCustomerItem &request, TCustomerItem &created)
 
 int Dealer::Deposit(std::string_view custId, double amount, const std::string &description)
 {
+    return BookCash(custId, amount > 0 ? "DP" : "WH", amount, description);
+}
+
+int Dealer::PayDividend(std::string_view custId, double amount, const std::string &description)
+{
+    return BookCash(custId, "DV", amount, description);
+}
+
+int Dealer::BookCash(std::string_view custId, const std::string &fundType, double amount,
+                     const std::string &description)
+{
     TCustomerItem *stored = MutableCustomer(custId);
     if (!stored)
         return rc::UnknownAccount;
@@ -135,7 +146,7 @@ int Dealer::Deposit(std::string_view custId, double amount, const std::string &d
         return rc::OperationRefused;
     TCustomerItem c = *stored;
     Booking bk;
-    BookFund(c, amount > 0 ? "DP" : "WH", amount, description, nullptr, 0, bk);
+    BookFund(c, fundType, amount, description, nullptr, 0, bk);
     bk.Customers.push_back(c);
     if (!Commit(bk))
         return rc::UnknownError;
@@ -156,13 +167,18 @@ std::vector<TCustHistoryItem> Dealer::History(std::string_view custId, double fr
         "\"CUSTID\"=? AND \"CLOSEDT\" BETWEEN ? AND ?", {c->CustId, from, to}, "\"FID\"");
 }
 
-std::vector<TCustFundItem> Dealer::Funds(std::string_view custId, double from, double to)
+std::vector<TCustFundItem> Dealer::Funds(std::string_view custId, double from, double to,
+                                         const std::string &fundType)
 {
     const TCustomerItem *c = FindCustomer(custId);
     if (!c)
         return {};
     if (to <= 0)
         to = 1e9;
+    if (!fundType.empty())
+        return m_store.Funds().LoadAs<TCustFundItem>(
+            "\"CUSTID\"=? AND \"DTLOG\" BETWEEN ? AND ? AND \"FUNDTYPE\"=?",
+            {c->CustId, from, to, fundType}, "\"FID\"");
     return m_store.Funds().LoadAs<TCustFundItem>("\"CUSTID\"=? AND \"DTLOG\" BETWEEN ? AND ?",
                                                  {c->CustId, from, to}, "\"FID\"");
 }

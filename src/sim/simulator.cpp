@@ -351,6 +351,15 @@ std::string Simulator::Control(const std::string &line)
         if (err)
             return "error " + std::to_string(err);
         Flush();
+    } else if (cmd == "dividend" && w.size() >= 3) {
+        double amount;
+        if (!ParseNumber(w[2], amount))
+            return "error bad amount";
+        const std::string text = w.size() > 3 ? RestAfter(line, 3) : std::string("Dividend");
+        const int err = m_dealer->PayDividend(w[1], amount, Utf8ToGbk(text));
+        if (err)
+            return "error " + std::to_string(err);
+        Flush();
     } else if (cmd == "param" && w.size() >= 2) {
         if (!m_dealer->SetParam(w[1], Utf8ToGbk(RestAfter(line, 2))))
             return "error param not stored";

@@ -273,7 +273,8 @@ void TradeHandler::Dispatch(Session &s, uint32_t id, int16_t c, const uint8_t *p
         if (c == code::FundSumms)
             Reply(out, id, code::FundSumms, d.FundSummary(s.CustId, q.dtStart, q.dtEnd).Encode());
         else
-            Reply(out, id, code::Funds, EncodeRecords(d.Funds(s.CustId, q.dtStart, q.dtEnd)));
+            Reply(out, id, code::Funds,
+                  EncodeRecords(d.Funds(s.CustId, q.dtStart, q.dtEnd, q.stype)));
         return;
     }
     case code::Ready: {

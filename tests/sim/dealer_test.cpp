@@ -353,6 +353,30 @@ TEST(Dealer, FundSummaryOfAPeriodAddsUpToTheLedger)
     EXPECT_NE(k.dealer.Deposit("NOPE", 1, "x"), 0);
 }
 
+TEST(Dealer, DividendsAreFundMovementsOfTheirOwnKindAndCanBeAskedForAlone)
+{
+    Desk k;
+    k.now = 45001.5;
+    ASSERT_EQ(k.dealer.Deposit("A1", 500, "Deposit"), 0);
+    ASSERT_EQ(k.dealer.PayDividend("A1", 1.25, "Daily dividend"), 0);
+    ASSERT_EQ(k.dealer.PayDividend("a1", -0.5, "Charge"), 0);
+    EXPECT_NE(k.dealer.PayDividend("A1", 0, "nothing"), 0);
+    EXPECT_NE(k.dealer.PayDividend("A1", -1e9, "more than the balance"), 0);
+    EXPECT_NE(k.dealer.PayDividend("NOPE", 1, "x"), 0);
+    EXPECT_NEAR(k.dealer.FindCustomer("A1")->Balance, 10000 + 500 + 1.25 - 0.5, 1e-9);
+
+    const auto dividends = k.dealer.Funds("A1", 45001, 45002, "DV");
+    ASSERT_EQ(dividends.size(), 2u);
+    EXPECT_EQ(dividends[0].FUNDTYPE, "DV");
+    EXPECT_NEAR(dividends[0].AMOUNT, 1.25, 1e-9);
+    EXPECT_EQ(dividends[0].DES, "Daily dividend");
+    EXPECT_NEAR(dividends[1].AMOUNT, -0.5, 1e-9);
+    EXPECT_EQ(k.dealer.Funds("A1", 45001, 45002).size(), 3u); // no kind: every movement
+    EXPECT_TRUE(k.dealer.Funds("A1", 45002, 45003, "DV").empty());
+    EXPECT_TRUE(k.dealer.Funds("A1", 0, 0, "DV'; --").empty());
+    EXPECT_NEAR(k.dealer.FundSummary("A1", 45001, 45002).Amount_DV, 0.75, 1e-9);
+}
+
 TEST(Dealer, ABookingThatCannotBeWrittenLeavesEverythingAsItWas)
 {
     Desk k;

@@ -372,6 +372,13 @@ TEST_F(SimulatorTest, ControlRefusesValuesThePricesCannotWorkWith)
         {"param Account_ForceSell 1e999", false},
         {"param Account_ForceSell 60", true},
         {"param Notice nanny", true},
+        {"dividend A1 12.5 Daily dividend", true},
+        {"dividend A1 -3", true},
+        {"dividend A1 0", false},
+        {"dividend A1 nan", false},
+        {"dividend A1 -1e9", false},
+        {"dividend NOPE 1", false},
+        {"dividend A1", false},
     };
     for (const auto &c : cases) {
         const std::string answer = sim->Control(c.command);

@@ -324,6 +324,14 @@ TEST_F(TradeHandlerTest, OrdersAnswerWithTradeResultsAndPushTheChanges)
     std::vector<TCustFundItem> funds;
     ASSERT_TRUE(DecodeRecords(r[0].Payload.data(), r[0].Payload.size(), funds));
     EXPECT_EQ(funds.size(), 2u);
+    ASSERT_EQ(k.dealer.PayDividend("A1", 2.5, "Dividend"), 0);
+    fq.stype = "DV";
+    r = Send(17, code::Funds, fq.Encode());
+    funds.clear();
+    ASSERT_TRUE(DecodeRecords(r[0].Payload.data(), r[0].Payload.size(), funds));
+    ASSERT_EQ(funds.size(), 1u);
+    EXPECT_EQ(funds[0].FUNDTYPE, "DV");
+    fq.stype.clear();
     r = Send(16, code::FundSumms, fq.Encode());
     std::vector<TCustFundSummItem> summ;
     ASSERT_TRUE(DecodeRecords(r[0].Payload.data(), r[0].Payload.size(), summ));

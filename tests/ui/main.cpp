@@ -1,5 +1,8 @@
 #include "core/debuglog.h"
 #include "ui/kit/uikit.h"
+#ifdef ORV_WEBENGINE
+#include "ui/account/tfrmcustfundinout.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +14,9 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef ORV_WEBENGINE
+    orv::TfrmCustFundInOut::PrepareProcess(); // the programs that may open a browser window
+#endif
     QApplication app(argc, argv);
     orv::ApplyAppStyle(app);
     orv::SetLogFileName(QDir::temp().filePath("orv_ui_tests.log").toStdString());

@@ -10,6 +10,7 @@
 #include "model/tickcontainer.h"
 #include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
+#include "ui/account/tfrmbroadcastdlg.h"
 #include "ui/grids/kvrategrid.h"
 #include "ui/grids/tradetypes.h"
 #include "ui/kit/uikit.h"
@@ -107,6 +108,7 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
     m_observer->OnTick = [this](TTickUpdateObserver *, const TTickRecord &tick) { DoTick(tick); };
 
     CreateGrids();
+    m_broadcast = new TfrmBroadcastDlg(m_dm, *m_dm.Mails, this);
     WireTrading();
     CreateChartPanel(chartFactory);
     ApplyTradePermission();
@@ -192,7 +194,7 @@ void TfrmExplorer::BuildActions()
             OpenChart(symbol);
     });
     connect(MakeAction("actAccountPwd", "设置密码"), &QAction::triggered, this,
-            [this] { NotAvailable(Action("actAccountPwd")->text()); });
+            [this] { OpenAccountWindow(TAccountWindow::Password); });
     a = MakeAction("actAccountRefresh", "账户刷新");
     icon(a, I::Refresh);
     a->setShortcut(QKeySequence(Qt::Key_F5));
@@ -204,11 +206,9 @@ void TfrmExplorer::BuildActions()
     connect(MakeAction("actAccountRpt2", "活动报表"), &QAction::triggered, this,
             [this] { NotAvailable(Action("actAccountRpt2")->text()); });
     connect(MakeAction("actAccountRpt3", "账户红利"), &QAction::triggered, this,
-            [this] { NotAvailable(Action("actAccountRpt3")->text()); });
-    connect(Action("actAccountInfo"), &QAction::triggered, this, [this] {
-        // Until the account dialog exists the account tab shows the same figures.
-        m_tabs->setCurrentIndex(m_tabs->count() - 1);
-    });
+            [this] { OpenAccountWindow(TAccountWindow::Dividends); });
+    connect(Action("actAccountInfo"), &QAction::triggered, this,
+            [this] { OpenAccountWindow(TAccountWindow::Figures); });
     connect(MakeAction("actSysMessages", "系统信息"), &QAction::triggered, this,
             &TfrmExplorer::ShowNewestMail);
     a = MakeAction("actSysAbout", "关于平台");

@@ -41,6 +41,7 @@ class TKvPendOrderGridS;
 class TKvHistOrderGrid;
 class TKvAccountInfoGrid;
 class TKvRSSNewsGrid;
+class TfrmBroadcastDlg;
 struct TTickRecord;
 
 class TfrmExplorer : public QMainWindow
@@ -93,6 +94,13 @@ public:
     // command line names another; the list reads the feed of the window's language there.
     void SetNewsBase(const QString &base);
     QAction *Action(const QString &objectName) const;
+    TfrmBroadcastDlg *BroadcastDlg() const { return m_broadcast; }
+    // The account windows of the menus; the modal ones return when they are closed.
+    enum class TAccountWindow { Password, Figures, Dividends };
+    void OpenAccountWindow(TAccountWindow which);
+    void ShowAbout();
+    // "银商转账" (1) and "农行托管" (2).
+    void RunBankStep(int which);
     QTabWidget *BottomTabs() const { return m_tabs; }
     QToolButton *SellButton() const { return btnSell; }
     QToolButton *BuyButton() const { return btnBuy; }
@@ -143,11 +151,9 @@ private:
     void OnForcedLogout();
     void OnSessionRestored(bool ok, const std::string &error);
     void OnMailsChanged();
-    void RunBankStep(int which);
     void StartTool(int tool);
     void NotAvailable(const QString &what);
     void ShowNewestMail();
-    void ShowAbout();
     QAction *MakeAction(const char *name, const char *caption, const char *hint = nullptr);
 
     TAppDM &m_dm;
@@ -191,7 +197,7 @@ private:
     QActionGroup *m_barStyleGroup = nullptr;
 
     QTimer *m_viewTimer = nullptr; // coalesces view updates of fast tick bursts
-    QWidget *m_mailBox = nullptr;
+    TfrmBroadcastDlg *m_broadcast = nullptr;
 
     QString m_sellText;
     QString m_buyText;

@@ -14,7 +14,6 @@
 #include "model/custbills.h"
 #include "model/custhistorys.h"
 #include "model/customeritem.h"
-#include "model/mailitem.h"
 #include "model/mails.h"
 #include "model/products.h"
 #include "model/symbolkey.h"
@@ -31,7 +30,6 @@
 #include "ui/grids/kvratepanel.h"
 #include "ui/grids/kvrssnewsgrid.h"
 #include "ui/kit/uikit.h"
-#include "ui/workspace/bankmenus.h"
 #include "ui/workspace/desktoptools.h"
 #include "ui/workspace/explorertexts.h"
 
@@ -41,10 +39,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLayout>
-#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -53,7 +49,6 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 namespace orv {
 
@@ -589,64 +584,6 @@ void TfrmExplorer::OnForcedLogout()
     emit ForcedLogout();
     QMetaObject::invokeMethod(
         qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-}
-
-void TfrmExplorer::OnMailsChanged()
-{
-    if (m_dm.Mails && m_dm.Mails->Count() > 0)
-        ShowNewestMail();
-}
-
-void TfrmExplorer::ShowNewestMail()
-{
-    QString subject, content;
-    {
-        TCollectionEx::LockGuard guard(*m_dm.Mails);
-        const int n = m_dm.Mails->Count();
-        if (n == 0)
-            return;
-        const TMailItem *mail = m_dm.Mails->At(n - 1);
-        subject = QStr(mail->subject);
-        content = QStr(mail->content);
-    }
-    // One message window, reused: a burst of broadcasts never piles up windows.
-    auto *box = qobject_cast<QMessageBox *>(m_mailBox);
-    if (!box) {
-        box =
-            new QMessageBox(QMessageBox::Information, m_texts.Text("SysMessageCaption", "系统信息"),
-                            QString(), QMessageBox::Ok, this);
-        box->setModal(false);
-        box->setTextFormat(Qt::PlainText);
-        m_mailBox = box;
-    }
-    box->setText(subject);
-    box->setInformativeText(content);
-    box->show();
-    box->raise();
-}
-
-void TfrmExplorer::ShowAbout()
-{
-    const TSoftDistribution &d = *m_dm.Distribution;
-    QString text = QStr(d.SoftName);
-    if (!d.CompanyName.empty())
-        text += QStringLiteral("\n") + QStr(d.CompanyName);
-    if (!d.CompHomepage.empty())
-        text += QStringLiteral("\n") + QStr(d.CompHomepage);
-    QMessageBox::about(this, Action(QStringLiteral("actSysAbout"))->text(), text);
-}
-
-void TfrmExplorer::RunBankStep(int which)
-{
-    if (!m_dm.Customer)
-        return;
-    const TBankStep step = which == 1 ? BankPayStep(*m_dm.Distribution, *m_dm.Customer)
-                                      : BankCustodyStep(*m_dm.Distribution, *m_dm.Customer);
-    if (step.how == TBankStep::How::Nothing || step.url.empty())
-        return;
-    // The fund transfer window is a browser page; until it exists the desktop browser shows
-    // the same page.
-    QDesktopServices::openUrl(QUrl::fromUserInput(QStr(step.url)));
 }
 
 void TfrmExplorer::StartTool(int tool)

@@ -8,6 +8,7 @@
 #include "model/mails.h"
 #include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
+#include "ui/account/tfrmbroadcastdlg.h"
 #include "ui/dialogs/ordernewdlgex.h"
 #include "ui/grids/kvaccountinfogrid.h"
 #include "ui/grids/kvordergrids.h"
@@ -22,6 +23,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSplitter>
@@ -457,19 +459,54 @@ TEST_F(ExplorerTest, BroadcastShowsTheNewestMessageInOneReusedWindow)
 {
     auto w = Make();
     w->show();
+    TfrmBroadcastDlg *dlg = w->BroadcastDlg();
+    ASSERT_NE(dlg, nullptr);
     data.dm->Trading->OnMailsChange(data.dm->Trading.get()); // empty list: nothing
-    EXPECT_TRUE(w->findChildren<QMessageBox *>().isEmpty());
+    EXPECT_FALSE(dlg->isVisible());
     for (const char *subject : {"第一条", "第二条"}) {
         TMailItem *m = data.dm->Mails->AddNew();
         m->subject = GbkLit(subject);
         m->content = GbkLit("内容");
         data.dm->Trading->OnMailsChange(data.dm->Trading.get());
     }
-    const auto boxes = w->findChildren<QMessageBox *>();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0]->isVisible());
-    EXPECT_FALSE(boxes[0]->isModal()); // never blocks the quotes
-    EXPECT_EQ(boxes[0]->text(), QStringLiteral("第二条"));
+    EXPECT_EQ(w->findChildren<TfrmBroadcastDlg *>().size(), 1);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->isModal()); // never blocks the quotes
+    EXPECT_EQ(dlg->SubjectEdit()->text(), QStringLiteral("第二条"));
+    dlg->close();
+    w->Action(QStringLiteral("actSysMessages"))->trigger();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->Index(), 1);
+}
+
+TEST_F(ExplorerTest, AccountMenusOpenTheirWindows)
+{
+    auto w = Make();
+    w->show();
+    struct Case
+    {
+        const char *action;
+        const char *window;
+    } cases[] = {
+        {"actAccountPwd", "orv::TfrmAccountPwd"},
+        {"actAccountInfo", "orv::TfrmAccountDlgX"},
+        {"actAccountRpt3", "orv::TfrmAccountDV"},
+        {"actSysAbout", "orv::TfrmAbout"},
+    };
+    for (const Case &c : cases) {
+        QString seen;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                if (seen.isEmpty())
+                    seen = QString::fromLatin1(m->metaObject()->className());
+                m->close();
+            }
+        });
+        probe.start(20);
+        w->Action(QString::fromLatin1(c.action))->trigger();
+        EXPECT_EQ(seen, QString::fromLatin1(c.window)) << c.action;
+    }
 }
 
 TEST_F(ExplorerTest, DestroyedWindowLeavesNoObserverOrHandlerBehind)
