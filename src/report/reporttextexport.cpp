@@ -189,9 +189,14 @@ QByteArray ReportToCsv(const TReportDocument &doc)
 QByteArray ReportToText(const TReportDocument &doc)
 {
     constexpr double kMmPerColumn = 2.0;
+    const std::vector<TextLine> lines = TextLines(doc);
+    // Columns count from the leftmost text, not from the paper's edge.
+    double left = 1e9;
+    for (const TextLine &l : lines)
+        left = std::min(left, l.cells.front()->rect.left());
     QString out;
     int page = 0;
-    for (const TextLine &l : TextLines(doc)) {
+    for (const TextLine &l : lines) {
         if (l.page != page) {
             out += "\f\n";
             page = l.page;
@@ -201,11 +206,12 @@ QByteArray ReportToText(const TReportDocument &doc)
         for (const TReportItem *c : l.cells) {
             const QString text = QString(c->text).replace('\n', ' ').trimmed();
             const int width = TextColumns(text);
-            int start = qRound(c->rect.left() / kMmPerColumn);
+            const QRectF r = c->rect.translated(-left, 0);
+            int start = qRound(r.left() / kMmPerColumn);
             if (c->align & Qt::AlignRight)
-                start = qRound(c->rect.right() / kMmPerColumn) - width;
+                start = qRound(r.right() / kMmPerColumn) - width;
             else if (c->align & Qt::AlignHCenter)
-                start = qRound(c->rect.center().x() / kMmPerColumn) - width / 2;
+                start = qRound(r.center().x() / kMmPerColumn) - width / 2;
             start = std::max(start, used == 0 ? 0 : used + 1);
             line += QString(start - used, ' ') + text;
             used = start + width;

@@ -33,6 +33,9 @@ int CmdClose(TCliSession &s, const TCliArgs &args);
 int CmdModify(TCliSession &s, const TCliArgs &args);
 int CmdCancel(TCliSession &s, const TCliArgs &args);
 
+// An account statement rendered into a file (statementcommand.cpp).
+int CmdStatement(TCliSession &s, const TCliArgs &args);
+
 // Chart history (barscommand.cpp).
 int CmdBars(TCliSession &s, const TCliArgs &args);
 

@@ -32,6 +32,7 @@ class QWidget;
 namespace orv {
 
 class TAppDM;
+enum class TStatementKind;
 class TTickUpdateObserver;
 class TKvRateGrid;
 class TKvRatePanel;
@@ -140,6 +141,8 @@ private:
     void RunBankStep(int which);
     void StartTool(int tool);
     void NotAvailable(const QString &what);
+    // The period dialog, then the statement of that period.
+    void AskStatement(TStatementKind kind);
     void ShowNewestMail();
     void ShowAbout();
     QAction *MakeAction(const char *name, const char *caption, const char *hint = nullptr);

@@ -26,6 +26,8 @@
 #include "ui/grids/kvordergrids.h"
 #include "ui/grids/kvpendordergrids.h"
 #include "ui/grids/kvrategrid.h"
+#include "ui/report/accountrptdlg.h"
+#include "ui/report/statementwindows.h"
 #include "ui/grids/kvratepanel.h"
 #include "ui/kit/uikit.h"
 #include "ui/workspace/bankmenus.h"
@@ -650,6 +652,14 @@ void TfrmExplorer::StartTool(int tool)
     QString text = tool == 0 ? Res("NoCalculator", "没有找到计算器程序，请安装其中之一: %s")
                              : Res("NoTextEditor", "没有找到文本编辑器，请安装其中之一: %s");
     InfoBox(this, text.replace(QLatin1String("%s"), tried));
+}
+
+void TfrmExplorer::AskStatement(TStatementKind kind)
+{
+    double start = 0, end = 0;
+    TfrmAccountRpt dlg(m_dm, this);
+    if (dlg.Execute(start, end))
+        ShowStatementOf(m_dm, this, kind, start, end);
 }
 
 void TfrmExplorer::NotAvailable(const QString &what)
