@@ -2,6 +2,8 @@
 
 #include "core/dataset.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {

@@ -99,8 +99,8 @@ private:
     {
         const int col = ds.ColumnIndex(name.toStdString());
         if (col < 0) {
-            error = QString("%1 has no column %2").arg(dsName.isEmpty() ? "the dataset" : dsName,
-                                                       name);
+            error =
+                QString("%1 has no column %2").arg(dsName.isEmpty() ? "the dataset" : dsName, name);
             return false;
         }
         if (!ds.Eof())
@@ -343,7 +343,8 @@ private:
             if (!c.exprs[k].Evaluate(m_scope, v, *m_error))
                 return false;
             i.text += c.literals[k] + FormatReportValue(v, o.format, o.negParens, m_scope.DUnit());
-            i.numeric = o.kind == TReportObject::Kind::Field && v.type == TReportValue::Type::Number;
+            i.numeric =
+                o.kind == TReportObject::Kind::Field && v.type == TReportValue::Type::Number;
         }
         i.text += c.literals.back();
         Fit(i);

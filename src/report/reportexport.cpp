@@ -37,8 +37,7 @@ bool SavePdf(const TReportDocument &doc, const QString &file, QString &error)
         constexpr int kDpi = 300;
         QPdfWriter writer(tmp.fileName());
         writer.setResolution(kDpi);
-        writer.setPageSize(
-            QPageSize(QSizeF(doc.pageWidth, doc.pageHeight), QPageSize::Millimeter));
+        writer.setPageSize(QPageSize(QSizeF(doc.pageWidth, doc.pageHeight), QPageSize::Millimeter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(doc.title);
         writer.setCreator("Orvanta");
@@ -69,12 +68,11 @@ bool SaveImages(const TReportDocument &doc, const QString &file, const char *kin
     constexpr double kDpi = 150;
     const QFileInfo info(file);
     for (size_t i = 0; i < doc.pages.size(); ++i) {
-        const QString name =
-            i == 0 ? file
-                   : info.dir().filePath(QString("%1_%2.%3")
-                                             .arg(info.completeBaseName())
-                                             .arg(i + 1)
-                                             .arg(info.suffix()));
+        const QString name = i == 0 ? file
+                                    : info.dir().filePath(QString("%1_%2.%3")
+                                                              .arg(info.completeBaseName())
+                                                              .arg(i + 1)
+                                                              .arg(info.suffix()));
         QSaveFile f(name);
         if (!f.open(QIODevice::WriteOnly) ||
             !RenderReportPage(doc, int(i), kDpi).save(&f, kind, 90) || !f.commit()) {

@@ -1,5 +1,6 @@
 #include "report/reportexpr.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv {
@@ -300,9 +301,15 @@ bool Eval(const Node &n, const IReportScope &scope, TReportValue &out, QString &
                                                        : x / y);
         } else {
             const int c = text ? Str(a).compare(Str(b))
-                               : (Num(a) < Num(b) ? -1 : Num(a) > Num(b) ? 1 : 0);
-            const bool r = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0
-                           : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c >= 0;
+                               : (Num(a) < Num(b)   ? -1
+                                  : Num(a) > Num(b) ? 1
+                                                    : 0);
+            const bool r = op == "="    ? c == 0
+                           : op == "<>" ? c != 0
+                           : op == "<"  ? c < 0
+                           : op == ">"  ? c > 0
+                           : op == "<=" ? c <= 0
+                                        : c >= 0;
             out = TReportValue::Number(r ? 1 : 0);
         }
         return true;

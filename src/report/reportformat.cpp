@@ -19,8 +19,8 @@ bool Near(double a, double b)
 // The mask for a number format, or empty when `format` is not one.
 std::string NumberMask(const QString &format, double dUnit)
 {
-    static const QRegularExpression printf(R"(^%\d*(?:\.(\d+))?([nfdNFD])$)");
-    const QRegularExpressionMatch m = printf.match(format);
+    static const QRegularExpression printfLike(R"(^%\d*(?:\.(\d+))?([nfdNFD])$)");
+    const QRegularExpressionMatch m = printfLike.match(format);
     if (m.hasMatch()) {
         const QChar kind = m.captured(2).toLower()[0];
         const int decimals = kind == 'd' ? 0 : std::min(m.captured(1).toInt(), 7);

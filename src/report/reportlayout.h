@@ -14,9 +14,9 @@ struct TReportObject
     enum class Kind { Text, Field, Line, Box };
     Kind kind = Kind::Text;
     double x = 0, y = 0, w = 0, h = 0;
-    QString text;   // Text: literal text; "[expr]" parts are evaluated
-    QString value;  // Field: the expression
-    QString format; // number, price or date format of the value(s)
+    QString text;           // Text: literal text; "[expr]" parts are evaluated
+    QString value;          // Field: the expression
+    QString format;         // number, price or date format of the value(s)
     bool negParens = false; // negative numbers as the absolute value in parentheses
     int align = 0;          // Qt::Alignment flags
     bool bold = false, italic = false, wrap = false;

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <map>
 
 namespace orv {
@@ -177,8 +178,10 @@ bool ReadFrame(Reader &r, int &frame)
 bool ReadObject(Reader &r, const QString &word, TReportObject &o)
 {
     using K = TReportObject::Kind;
-    o.kind = word == "text" ? K::Text : word == "field" ? K::Field : word == "line" ? K::Line
-                                                                                     : K::Box;
+    o.kind = word == "text"    ? K::Text
+             : word == "field" ? K::Field
+             : word == "line"  ? K::Line
+                               : K::Box;
     for (const char *key : {"x", "y", "w", "h"})
         if (!r.Has(key))
             return r.Fail(QString("%1 needs %2").arg(word, key));
@@ -208,8 +211,12 @@ bool ReadObject(Reader &r, const QString &word, TReportObject &o)
             return r.Fail("align must be left, center or right");
         if (v != "top" && v != "center" && v != "bottom")
             return r.Fail("valign must be top, center or bottom");
-        o.align = (h == "left" ? Qt::AlignLeft : h == "right" ? Qt::AlignRight : Qt::AlignHCenter) |
-                  (v == "top" ? Qt::AlignTop : v == "bottom" ? Qt::AlignBottom : Qt::AlignVCenter);
+        o.align = (h == "left"    ? Qt::AlignLeft
+                   : h == "right" ? Qt::AlignRight
+                                  : Qt::AlignHCenter) |
+                  (v == "top"      ? Qt::AlignTop
+                   : v == "bottom" ? Qt::AlignBottom
+                                   : Qt::AlignVCenter);
         if (!r.Flag("bold", o.bold) || !r.Flag("italic", o.italic) || !r.Flag("wrap", o.wrap) ||
             !r.Num("size", o.fontSize, 1, 200) || !r.Color("color", o.color))
             return false;

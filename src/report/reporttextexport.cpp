@@ -32,9 +32,8 @@ std::vector<TextLine> TextLines(const TReportDocument &doc)
             l.cells.push_back(&i);
         }
         for (auto &[key, l] : byKey) {
-            std::stable_sort(l.cells.begin(), l.cells.end(), [](auto *a, auto *b) {
-                return a->rect.left() < b->rect.left();
-            });
+            std::stable_sort(l.cells.begin(), l.cells.end(),
+                             [](auto *a, auto *b) { return a->rect.left() < b->rect.left(); });
             const bool empty = std::all_of(l.cells.begin(), l.cells.end(),
                                            [](auto *c) { return c->text.trimmed().isEmpty(); });
             if (!empty)
@@ -72,9 +71,9 @@ QString Borders(const TReportItem &i)
 
 QString HtmlItem(const TReportItem &i)
 {
-    QString style = QString("left:%1;top:%2;width:%3;height:%4;")
-                        .arg(Mm(i.rect.left()), Mm(i.rect.top()), Mm(i.rect.width()),
-                             Mm(i.rect.height()));
+    QString style =
+        QString("left:%1;top:%2;width:%3;height:%4;")
+            .arg(Mm(i.rect.left()), Mm(i.rect.top()), Mm(i.rect.width()), Mm(i.rect.height()));
     if (i.kind == TReportItem::Kind::Line) {
         // Lines of a layout are level or upright.
         const QRectF r = i.rect.normalized();
@@ -90,16 +89,16 @@ QString HtmlItem(const TReportItem &i)
     if (i.kind == TReportItem::Kind::Box)
         return QString("<div style=\"%1\"></div>").arg(style);
     style += QString("font:%1%2%3pt %4;color:%5;")
-                 .arg(i.italic ? "italic " : "", i.bold ? "bold " : "")
+                 .arg(QString(i.italic ? "italic " : ""), QString(i.bold ? "bold " : ""))
                  .arg(i.fontSize)
                  .arg(FontFamilies(i.font), i.color.name());
-    style += QString("justify-content:%1;align-items:%2;")
-                 .arg(i.align & Qt::AlignRight     ? "flex-end"
-                      : i.align & Qt::AlignHCenter ? "center"
-                                                   : "flex-start",
-                      i.align & Qt::AlignBottom ? "flex-end"
-                      : i.align & Qt::AlignTop  ? "flex-start"
-                                                : "center");
+    const QString justify = i.align & Qt::AlignRight     ? "flex-end"
+                            : i.align & Qt::AlignHCenter ? "center"
+                                                         : "flex-start";
+    const QString items = i.align & Qt::AlignBottom ? "flex-end"
+                          : i.align & Qt::AlignTop  ? "flex-start"
+                                                    : "center";
+    style += QString("justify-content:%1;align-items:%2;").arg(justify, items);
     if (i.align & Qt::AlignRight)
         style += "text-align:right;";
     else if (i.align & Qt::AlignHCenter)
@@ -112,8 +111,7 @@ QString HtmlItem(const TReportItem &i)
 
 QString CsvCell(const QString &text)
 {
-    if (!text.contains(',') && !text.contains('"') && !text.contains('\n') &&
-        !text.contains('\r'))
+    if (!text.contains(',') && !text.contains('"') && !text.contains('\n') && !text.contains('\r'))
         return text;
     return "\"" + QString(text).replace("\"", "\"\"") + "\"";
 }
@@ -248,7 +246,8 @@ QByteArray ReportToRtf(const TReportDocument &doc)
             cells += QString("\\pard\\intbl%1\\fs%2%3 %4%5\\cell")
                          .arg(q)
                          .arg(qRound(c->fontSize * 2))
-                         .arg(c->bold ? "\\b" : "", RtfText(c->text), c->bold ? "\\b0" : "");
+                         .arg(QString(c->bold ? "\\b" : ""), RtfText(c->text),
+                              QString(c->bold ? "\\b0" : ""));
         }
         out += defs + "\n" + cells + "\\row\n";
     }

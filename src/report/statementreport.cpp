@@ -20,6 +20,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <type_traits>
 
 static void InitReportResources()
 {
@@ -139,8 +140,8 @@ bool TStatementReport::LayoutText(const QString &appDir, TStatementKind kind, QS
     return true;
 }
 
-bool TStatementReport::LoadLayout(const QString &appDir, TStatementKind kind,
-                                  TReportLayout &layout, QString &error)
+bool TStatementReport::LoadLayout(const QString &appDir, TStatementKind kind, TReportLayout &layout,
+                                  QString &error)
 {
     QString text, why;
     bool fromFile = false;
@@ -161,10 +162,9 @@ void TStatementReport::BuildData(TAppDM &dm, TStatementKind kind, double start, 
     const TCustomerItem &cust = *dm.Customer;
     const TProducts &products = *dm.Products;
 
-    data.AddDataset("DBCompany", TableOf<TCompanys>(std::vector<const TCompanyItem *>{
-                                     dm.RootCompany.get()}));
-    data.AddDataset("DBCustomer",
-                    TableOf<TCustomers>(std::vector<const TCustomerItem *>{&cust}));
+    data.AddDataset("DBCompany",
+                    TableOf<TCompanys>(std::vector<const TCompanyItem *>{dm.RootCompany.get()}));
+    data.AddDataset("DBCustomer", TableOf<TCustomers>(std::vector<const TCustomerItem *>{&cust}));
 
     TCustFundSumms summs;
     if (dm.Trading->QueryFundSumms(FundQuery(cust, start, end), summs))

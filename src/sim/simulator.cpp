@@ -341,8 +341,7 @@ std::string Simulator::Control(const std::string &line)
             if (!t.isValid())
                 return "error bad time (YYYY-MM-DDThh:mm:ss or off)";
             const double v = EncodeDateTime(t.date().year(), t.date().month(), t.date().day(),
-                                            t.time().hour(), t.time().minute(),
-                                            t.time().second());
+                                            t.time().hour(), t.time().minute(), t.time().second());
             m_dealer->SetClock([v] { return v; });
         }
     } else if (cmd == "sessions" && w.size() == 2) {

@@ -134,8 +134,12 @@ TEST_F(StatementAgainstSim, EveryFormatAndThePdfAsPictures)
     {
         const char *format;
         QByteArray magic;
-    } cases[] = {{"html", "<!DOCTYPE html>"}, {"pdf", "%PDF-"}, {"csv", "\xE5\xB8\x90"},
-                 {"txt", ""},                 {"rtf", "{\\rtf1"}, {"png", "\x89PNG"},
+    } cases[] = {{"html", "<!DOCTYPE html>"},
+                 {"pdf", "%PDF-"},
+                 {"csv", QString("客户报表").toUtf8()},
+                 {"txt", ""},
+                 {"rtf", "{\\rtf1"},
+                 {"png", "\x89PNG"},
                  {"jpg", "\xFF\xD8\xFF"}};
     for (const auto &c : cases) {
         const QString file = out.filePath(QString("s.") + c.format);

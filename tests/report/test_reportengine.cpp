@@ -59,9 +59,14 @@ TEST(ReportEngine, RowsSummariesVariablesAndNamesWithoutRegardToCase)
         << error.toStdString();
     ASSERT_EQ(doc.pages.size(), 1u);
     const QStringList texts = PageTexts(doc, 0);
-    const QStringList expected = {"Statement", "From 03/02/2026 for DEMO1", "Ticket", "B1", "B",
-                                  "(15.00)",   "B2",   "S",      "(5.00)",  "B3",
-                                  "B",         "5.00", "-15.00", "3",       "1 / 1"};
+    const QStringList expected = {"Statement", "From 03/02/2026 for DEMO1",
+                                  "Ticket",    "B1",
+                                  "B",         "(15.00)",
+                                  "B2",        "S",
+                                  "(5.00)",    "B3",
+                                  "B",         "5.00",
+                                  "-15.00",    "3",
+                                  "1 / 1"};
     EXPECT_EQ(texts, expected);
 }
 

@@ -70,8 +70,8 @@ TEST(ReportExport, EveryFormatWritesItsKindOfFile)
         int files;
     } cases[] = {
         {"html", "r.html", "<!DOCTYPE html>", 1}, {"pdf", "r.pdf", "%PDF-", 1},
-        {"csv", "r.csv", "\xE5\x8D\x95", 1},        {"txt", "r.txt", "\xE5\x8D\x95", 1},
-        {"rtf", "r.rtf", "{\\rtf1", 1},             {"png", "r.png", "\x89PNG", 2},
+        {"csv", "r.csv", "\xE5\x8D\x95", 1},      {"txt", "r.txt", "\xE5\x8D\x95", 1},
+        {"rtf", "r.rtf", "{\\rtf1", 1},           {"png", "r.png", "\x89PNG", 2},
         {"jpeg", "r.jpg", "\xFF\xD8\xFF", 2},
     };
     for (const auto &c : cases) {
@@ -102,11 +102,11 @@ TEST(ReportExport, AFileThatCannotBeWrittenIsAnErrorAndKeepsTheOldOne)
     QTemporaryDir dir;
     QStringList written;
     QString error;
-    EXPECT_FALSE(ExportReport(doc, TReportFormat::Html, dir.filePath("no/such/dir/r.html"),
-                              written, error));
+    EXPECT_FALSE(
+        ExportReport(doc, TReportFormat::Html, dir.filePath("no/such/dir/r.html"), written, error));
     EXPECT_TRUE(error.startsWith("cannot write")) << error.toStdString();
-    EXPECT_FALSE(ExportReport(doc, TReportFormat::Pdf, dir.filePath("no/such/r.pdf"), written,
-                              error));
+    EXPECT_FALSE(
+        ExportReport(doc, TReportFormat::Pdf, dir.filePath("no/such/r.pdf"), written, error));
     EXPECT_TRUE(written.isEmpty());
 }
 

@@ -52,8 +52,7 @@ TEST(ReportFormat, NumbersPricesAndDatesPrintAsTheLayoutAsks)
         {TReportValue::Number(108), "", false, 0, "108"},
     };
     for (const FormatCase &c : cases)
-        EXPECT_EQ(FormatReportValue(c.value, c.format, c.parens, c.dUnit).toStdString(),
-                  c.expected)
+        EXPECT_EQ(FormatReportValue(c.value, c.format, c.parens, c.dUnit).toStdString(), c.expected)
             << "format " << c.format << " value " << c.value.num;
 }
 

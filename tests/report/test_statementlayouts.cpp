@@ -72,8 +72,8 @@ TEST(StatementLayouts, ALayoutFileThatDoesNotParseNamesTheFileAndLine)
     TReportLayout l;
     QString error;
     EXPECT_FALSE(TStatementReport::LoadLayout(dir.path(), K::Activity, l, error));
-    EXPECT_EQ(error, QDir::toNativeSeparators(path) +
-                         ": line 3: the value of text has no closing quote");
+    EXPECT_EQ(error,
+              QDir::toNativeSeparators(path) + ": line 3: the value of text has no closing quote");
     EXPECT_EQ(TStatementReport::LayoutFile(dir.path(), K::Activity),
               dir.filePath("orv_RptCustTrade_cs.dat"));
 }

@@ -71,7 +71,8 @@ const char kUsage[] =
 const char *const kKnownOptions[] = {
     "dir",  "debug",  "host", "port",       "tick-port", "user", "type", "line", "count", "seconds",
     "stop", "limit",  "from", "to",         "kind",      "name", "area", "id",   "email", "address",
-    "tel",  "mobile", "help", "chart-host", "chart-port", "format", "out", "report-date"};
+    "tel",  "mobile", "help", "chart-host", "chart-port",
+    "format", "out", "report-date"};
 
 int Run(int argc, char **argv)
 {

@@ -23,8 +23,7 @@ TfrmReportEditor::TfrmReportEditor(const QString &file, const QString &text,
     : QDialog(parent), m_file(file), m_data(data), m_now(now)
 {
     setObjectName("TfrmReportEditor");
-    setWindowTitle(ReportText("ReportEditor", "报表布局") + " - " +
-                   QDir::toNativeSeparators(file));
+    setWindowTitle(ReportText("ReportEditor", "报表布局") + " - " + QDir::toNativeSeparators(file));
     m_edit = new QPlainTextEdit(this);
     m_edit->setObjectName("memoLayout");
     m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

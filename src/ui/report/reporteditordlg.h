@@ -20,8 +20,8 @@ class TfrmReportEditor : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmReportEditor(const QString &file, const QString &text, const TReportData &data,
-                     double now, QWidget *parent = nullptr);
+    TfrmReportEditor(const QString &file, const QString &text, const TReportData &data, double now,
+                     QWidget *parent = nullptr);
 
     QPlainTextEdit *Editor() const { return m_edit; }
     TReportPreviewPane *Pane() const { return m_pane; }

@@ -34,10 +34,13 @@ TfrmReportPreview::TfrmReportPreview(const TReportDocument &doc, QWidget *parent
     m_btnClose->setObjectName("btnClose");
     auto *menu = new QMenu(m_btnExport);
     const std::pair<TReportFormat, QString> formats[] = {
-        {TReportFormat::Pdf, "PDF"},          {TReportFormat::Html, "HTML"},
-        {TReportFormat::Rtf, "RTF"},          {TReportFormat::Csv, "CSV"},
+        {TReportFormat::Pdf, "PDF"},
+        {TReportFormat::Html, "HTML"},
+        {TReportFormat::Rtf, "RTF"},
+        {TReportFormat::Csv, "CSV"},
         {TReportFormat::Text, ReportText("ReportPlainText", "纯文本")},
-        {TReportFormat::Png, "PNG"},          {TReportFormat::Jpeg, "JPEG"}};
+        {TReportFormat::Png, "PNG"},
+        {TReportFormat::Jpeg, "JPEG"}};
     for (const auto &[format, name] : formats) {
         QAction *a = menu->addAction(name);
         a->setData(int(format));

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -70,8 +72,7 @@ TReportPreviewPane::TReportPreviewPane(QWidget *parent) : QWidget(parent)
     connect(m_first, &QToolButton::clicked, this, [this] { SetPage(0); });
     connect(m_prev, &QToolButton::clicked, this, [this] { SetPage(m_page - 1); });
     connect(m_next, &QToolButton::clicked, this, [this] { SetPage(m_page + 1); });
-    connect(m_last, &QToolButton::clicked, this,
-            [this] { SetPage(int(m_doc.pages.size()) - 1); });
+    connect(m_last, &QToolButton::clicked, this, [this] { SetPage(int(m_doc.pages.size()) - 1); });
     connect(m_zoomBox, &QComboBox::activated, this, &TReportPreviewPane::ZoomChosen);
     setFocusPolicy(Qt::StrongFocus);
     Render();

@@ -24,8 +24,7 @@ void ShowTradeStatement(TAppDM &dm, QWidget *parent, double start, double end)
     ShowStatementOf(dm, parent, TStatementKind::Activity, start, end);
 }
 
-void ShowStatementOf(TAppDM &dm, QWidget *parent, TStatementKind kind, double start,
-                     double end)
+void ShowStatementOf(TAppDM &dm, QWidget *parent, TStatementKind kind, double start, double end)
 {
     const QString appDir = QString::fromStdString(dm.AppDir());
     const double now = dm.SysParams ? dm.SysParams->ServerNow() : NowDateTime();

@@ -14,7 +14,6 @@ class TAppDM;
 // file that does not parse is reported (and, in debug mode, opened in the editor to fix).
 void ShowStatement(TAppDM &dm, QWidget *parent, double start, double end);
 void ShowTradeStatement(TAppDM &dm, QWidget *parent, double start, double end);
-void ShowStatementOf(TAppDM &dm, QWidget *parent, TStatementKind kind, double start,
-                     double end);
+void ShowStatementOf(TAppDM &dm, QWidget *parent, TStatementKind kind, double start, double end);
 
 } // namespace orv

@@ -9,10 +9,10 @@
 #include "model/tickcontainer.h"
 #include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
+#include "report/statementreport.h"
 #include "ui/grids/kvrategrid.h"
 #include "ui/grids/tradetypes.h"
 #include "ui/kit/uikit.h"
-#include "report/statementreport.h"
 #include "ui/workspace/explorericons.h"
 
 #include <QAction>

@@ -6,11 +6,11 @@
 #include "report/reportengine.h"
 #include "report/reportlayoutparser.h"
 #include "report/statementreport.h"
+#include "ui/kit/uikit.h"
 #include "ui/report/accountrptdlg.h"
 #include "ui/report/reporteditordlg.h"
 #include "ui/report/reportpreviewdlg.h"
 #include "ui/report/reportpreviewpane.h"
-#include "ui/kit/uikit.h"
 
 #include "core/dataset.h"
 
@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
