@@ -1,5 +1,7 @@
 #include "report/reportexpr.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 

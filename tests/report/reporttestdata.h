@@ -5,7 +5,16 @@
 #include "report/reportdata.h"
 #include "report/reportdocument.h"
 
+#include <QString>
+
 #include <memory>
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace orv::test {
 

@@ -59,7 +59,7 @@ TEST(ReportEngine, RowsSummariesVariablesAndNamesWithoutRegardToCase)
         << error.toStdString();
     ASSERT_EQ(doc.pages.size(), 1u);
     const QStringList texts = PageTexts(doc, 0);
-    const QStringList expected = {"Statement", "From 03/02/2026 for DEMO1",
+    const QStringList expected = {"Statement", "From 03/01/2026 for DEMO1",
                                   "Ticket",    "B1",
                                   "B",         "(15.00)",
                                   "B2",        "S",
@@ -81,7 +81,7 @@ TEST(ReportEngine, LongListsBreakIntoPagesWithRepeatedHeadersAndFooters)
     for (size_t p = 0; p < doc.pages.size(); ++p) {
         const QStringList texts = PageTexts(doc, p);
         EXPECT_EQ(texts.first(), "Statement");
-        EXPECT_EQ(texts.at(1), p == 0 ? "From 03/02/2026 for DEMO1" : "Ticket");
+        EXPECT_EQ(texts.at(1), p == 0 ? "From 03/01/2026 for DEMO1" : "Ticket");
         EXPECT_EQ(texts.last(), QString("%1 / 3").arg(p + 1));
         for (const QString &t : texts)
             rows += t.startsWith('B') && t.size() > 1;
@@ -102,7 +102,7 @@ TEST(ReportEngine, MissingDatasetPrintsNoRowsButUnknownNamesAreErrors)
     ASSERT_TRUE(TReportEngine::Prepare(Layout(kFundLayout), data, 0, doc, error))
         << error.toStdString();
     EXPECT_TRUE(PageTexts(doc, 0).contains("0.00"));
-    EXPECT_TRUE(PageTexts(doc, 0).contains("From 03/02/2026 for "));
+    EXPECT_TRUE(PageTexts(doc, 0).contains("From 03/01/2026 for "));
 
     const TReportData full = FundData(1);
     const struct

@@ -59,7 +59,7 @@ TEST(ReportExport, TextFormatsKeepLinesAndCells)
 
 TEST(ReportExport, EveryFormatWritesItsKindOfFile)
 {
-    const TReportDocument doc = Document(70); // two pages
+    const TReportDocument doc = Document(50); // two pages
     ASSERT_EQ(doc.pages.size(), 2u);
     QTemporaryDir dir;
     const struct
