@@ -18,7 +18,7 @@ struct TReportItem
     QString font;
     double fontSize = 9; // points
     bool bold = false, italic = false, wrap = false;
-    bool numeric = false; // the text is a number (never cut: the font shrinks instead)
+    bool numeric = false; // the text is a number
     int align = 0;        // Qt::Alignment flags
     int frame = 0;        // TReportFrame sides
     QColor fill;

@@ -80,7 +80,10 @@ public:
             band->MoveTo(r);
             ok = each();
         }
-        band->MoveTo(keep);
+        if (keep >= 0 && keep < band->RecordCount())
+            band->MoveTo(keep);
+        else
+            band->First();
         Q_UNUSED(error);
         return ok;
     }
@@ -351,22 +354,22 @@ private:
         return true;
     }
 
-    // Wrapped texts grow downwards; a number wider than its cell gets a smaller font rather
-    // than losing digits.
+    // Wrapped texts grow downwards; a one-line text wider than its cell (a number, a date, a
+    // ticket) gets a smaller font rather than losing characters.
     static void Fit(TReportItem &i)
     {
         const double room = std::max(0.0, i.rect.width() - 2 * kPad);
         QFont f = ReportFont(i.font, i.fontSize, i.bold, i.italic);
         if (i.wrap) {
             const QRectF r = ReportFontMetrics(f).boundingRect(
-                QRectF(0, 0, room / kMmPerPoint, 1e6), Qt::TextWordWrap, i.text);
-            i.rect.setHeight(std::max(i.rect.height(), r.height() * kMmPerPoint + 2 * kPad));
+                QRectF(0, 0, room / kMmPerPoint * kMetricScale, 1e9), Qt::TextWordWrap, i.text);
+            i.rect.setHeight(std::max(i.rect.height(),
+                                      r.height() / kMetricScale * kMmPerPoint + 2 * kPad));
             return;
         }
-        if (!i.numeric)
-            return;
         while (i.fontSize > 3 &&
-               ReportFontMetrics(f).horizontalAdvance(i.text) * kMmPerPoint > room) {
+               ReportFontMetrics(f).horizontalAdvance(i.text) / kMetricScale * kMmPerPoint >
+                   room) {
             i.fontSize = std::max(3.0, i.fontSize - 0.5);
             f.setPointSizeF(i.fontSize);
         }
@@ -385,10 +388,11 @@ private:
 
 } // namespace
 
-bool TReportEngine::Prepare(const TReportLayout &layout, const TReportData &data, double now,
-                            TReportDocument &doc, QString &error)
+namespace {
+
+bool CompileAll(const TReportLayout &layout, std::map<const TReportObject *, Compiled> &compiled,
+                QString &error)
 {
-    std::map<const TReportObject *, Compiled> compiled;
     for (const TReportBand &b : layout.bands)
         for (const TReportObject &o : b.objects) {
             if (o.kind != TReportObject::Kind::Text && o.kind != TReportObject::Kind::Field)
@@ -399,6 +403,23 @@ bool TReportEngine::Prepare(const TReportLayout &layout, const TReportData &data
                 return false;
             }
         }
+    return true;
+}
+
+} // namespace
+
+bool TReportEngine::Check(const TReportLayout &layout, QString &error)
+{
+    std::map<const TReportObject *, Compiled> compiled;
+    return CompileAll(layout, compiled, error);
+}
+
+bool TReportEngine::Prepare(const TReportLayout &layout, const TReportData &data, double now,
+                            TReportDocument &doc, QString &error)
+{
+    std::map<const TReportObject *, Compiled> compiled;
+    if (!CompileAll(layout, compiled, error))
+        return false;
     // Twice: the first pass counts the pages that "Pages" stands for in the second.
     Layouter first(layout, data, now, compiled, 0);
     if (!first.Run(doc, error))

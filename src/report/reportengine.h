@@ -21,6 +21,8 @@ public:
     // expression does not compile or names something unknown.
     static bool Prepare(const TReportLayout &layout, const TReportData &data, double now,
                         TReportDocument &doc, QString &error);
+    // Whether every expression of the layout compiles; false with "line N: reason".
+    static bool Check(const TReportLayout &layout, QString &error);
 };
 
 } // namespace orv

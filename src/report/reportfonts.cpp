@@ -1,6 +1,5 @@
 #include "report/reportfonts.h"
 
-#include <QImage>
 
 namespace orv {
 
@@ -13,19 +12,17 @@ QFont ReportFont(const QString &family, double points, bool bold, bool italic)
     f.setBold(bold);
     f.setItalic(italic);
     f.setStyleStrategy(QFont::PreferAntialias);
+    f.setHintingPreference(QFont::PreferNoHinting); // the same advances at every size
     return f;
 }
 
 QFontMetricsF ReportFontMetrics(const QFont &font)
 {
-    // A device of 72 dots per inch: one unit is one point.
-    static const QImage device = [] {
-        QImage img(1, 1, QImage::Format_ARGB32);
-        img.setDotsPerMeterX(qRound(72 / 0.0254));
-        img.setDotsPerMeterY(qRound(72 / 0.0254));
-        return img;
-    }();
-    return QFontMetricsF(font, &device);
+    // A pixel-sized copy 64 times as large, then scaled back: independent of any screen's
+    // resolution and of hinting at small sizes.
+    QFont f(font);
+    f.setPixelSize(qMax(1, qRound(font.pointSizeF() * kMetricScale)));
+    return QFontMetricsF(f);
 }
 
 } // namespace orv

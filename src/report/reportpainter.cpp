@@ -3,8 +3,9 @@
 #include "report/reportfonts.h"
 #include "report/reportlayout.h"
 
-#include <QPaintDevice>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -12,13 +13,30 @@ namespace {
 
 constexpr double kPad = 0.5;
 
-void Frame(QPainter &p, const TReportItem &i)
+// Drawing happens in device pixels, not in a scaled millimetre system: glyph advances at a
+// tiny logical font size would be rounded and run text out of its cell.
+class PageMapper
+{
+public:
+    explicit PageMapper(double pxPerMm) : m_s(pxPerMm) {}
+    QPointF P(QPointF p) const { return p * m_s; }
+    QRectF R(const QRectF &r) const { return QRectF(r.topLeft() * m_s, r.size() * m_s); }
+    QPen Pen(const QColor &c, double widthMm) const
+    {
+        return QPen(c, std::max(1.0, widthMm * m_s), Qt::SolidLine, Qt::SquareCap);
+    }
+
+private:
+    double m_s;
+};
+
+void Frame(QPainter &p, const PageMapper &m, const TReportItem &i)
 {
     if (!i.frame)
         return;
-    p.setPen(QPen(i.color, i.lineWidth, Qt::SolidLine, Qt::SquareCap));
+    p.setPen(m.Pen(i.color, i.lineWidth));
     p.setBrush(Qt::NoBrush);
-    const QRectF r = i.rect;
+    const QRectF r = m.R(i.rect);
     if (i.frame & TReportFrame::Left)
         p.drawLine(r.topLeft(), r.bottomLeft());
     if (i.frame & TReportFrame::Top)
@@ -36,26 +54,24 @@ void PaintReportPage(QPainter &p, const TReportPage &page, double pxPerMm)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(pxPerMm, pxPerMm);
-    const double dpi = p.device() ? p.device()->logicalDpiY() : 96;
+    const PageMapper m(pxPerMm);
     for (const TReportItem &i : page.items) {
         if (i.fill.isValid())
-            p.fillRect(i.rect, i.fill);
+            p.fillRect(m.R(i.rect), i.fill);
         switch (i.kind) {
         case TReportItem::Kind::Line:
-            p.setPen(QPen(i.color, i.lineWidth));
-            p.drawLine(i.rect.topLeft(), i.rect.bottomRight());
+            p.setPen(m.Pen(i.color, i.lineWidth));
+            p.drawLine(m.P(i.rect.topLeft()), m.P(i.rect.bottomRight()));
             break;
         case TReportItem::Kind::Box:
-            Frame(p, i);
+            Frame(p, m, i);
             break;
         case TReportItem::Kind::Text: {
-            // Point sizes are for the device; the painter's scale is in millimetres.
-            p.setFont(ReportFont(i.font, i.fontSize * 25.4 / dpi, i.bold, i.italic));
+            p.setFont(ReportFont(i.font, i.fontSize, i.bold, i.italic));
             p.setPen(i.color);
-            const QRectF r = i.rect.adjusted(kPad, kPad, -kPad, -kPad);
+            const QRectF r = m.R(i.rect.adjusted(kPad, kPad, -kPad, -kPad));
             p.drawText(r, i.align | (i.wrap ? Qt::TextWordWrap : 0), i.text);
-            Frame(p, i);
+            Frame(p, m, i);
             break;
         }
         }

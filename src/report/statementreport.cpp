@@ -14,6 +14,7 @@
 #include "model/customers.h"
 #include "model/products.h"
 #include "net/clienttrading.h"
+#include "report/reportengine.h"
 #include "report/reportlayoutparser.h"
 
 #include <QDir>
@@ -147,7 +148,7 @@ bool TStatementReport::LoadLayout(const QString &appDir, TStatementKind kind, TR
     bool fromFile = false;
     if (!LayoutText(appDir, kind, text, fromFile, error))
         return false;
-    if (TReportLayoutParser::Parse(text, layout, why))
+    if (TReportLayoutParser::Parse(text, layout, why) && TReportEngine::Check(layout, why))
         return true;
     const QString where = fromFile ? QDir::toNativeSeparators(LayoutFile(appDir, kind))
                                    : "built-in layout " + LayoutName(kind);

@@ -28,7 +28,8 @@ public:
     // False with a reason when the file cannot be read.
     static bool LayoutText(const QString &appDir, TStatementKind kind, QString &text,
                            bool &fromFile, QString &error);
-    // LayoutText, parsed. A file that does not parse is an error naming the file and line.
+    // LayoutText, parsed and its expressions compiled. A file that does not parse is an error
+    // naming the file and line.
     static bool LoadLayout(const QString &appDir, TStatementKind kind, TReportLayout &layout,
                            QString &error);
 

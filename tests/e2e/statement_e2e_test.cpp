@@ -40,23 +40,23 @@ protected:
         inst = new Installation;
         ASSERT_TRUE(sim->Start(DemoSeed()));
         // One month of an account, each step at its own pinned time.
-        ASSERT_EQ(Control("clock 2026-03-02T09:00:00"), "ok");
+        ASSERT_EQ(Control("clock 2040-03-02T09:00:00"), "ok");
         ASSERT_EQ(Control("deposit DEMO1 5000"), "ok");
-        ASSERT_EQ(Control("clock 2026-03-03T10:15:00"), "ok");
+        ASSERT_EQ(Control("clock 2040-03-03T10:15:00"), "ok");
         const CliRun buy = Demo1({"buy", "EURUSD", "2"});
         ASSERT_EQ(buy.ExitCode, 0) << Show(buy).toStdString();
         const QString bill = buy.First("result")["result"].toObject()["bill"].toString();
-        ASSERT_EQ(Control("clock 2026-03-04T15:30:00"), "ok");
+        ASSERT_EQ(Control("clock 2040-03-04T15:30:00"), "ok");
         ASSERT_EQ(Control("price EURUSD 1.0900 1.0902"), "ok");
         const CliRun close = Demo1({"close", bill});
         ASSERT_EQ(close.ExitCode, 0) << Show(close).toStdString();
-        ASSERT_EQ(Control("clock 2026-03-05T11:00:00"), "ok");
+        ASSERT_EQ(Control("clock 2040-03-05T11:00:00"), "ok");
         const CliRun sell = Demo1({"sell", "GBPUSD", "1"});
         ASSERT_EQ(sell.ExitCode, 0) << Show(sell).toStdString();
-        ASSERT_EQ(Control("clock 2026-03-06T08:45:00"), "ok");
+        ASSERT_EQ(Control("clock 2040-03-06T08:45:00"), "ok");
         const CliRun entry = Demo1({"entry", "buy", "EURUSD", "1", "1.0500"});
         ASSERT_EQ(entry.ExitCode, 0) << Show(entry).toStdString();
-        ASSERT_EQ(Control("clock 2026-03-09T12:00:00"), "ok");
+        ASSERT_EQ(Control("clock 2040-03-09T12:00:00"), "ok");
         ASSERT_EQ(Control("deposit DEMO1 -1234.5"), "ok");
         ASSERT_EQ(Control("price GBPUSD 1.2650 1.2653"), "ok");
     }
@@ -72,8 +72,8 @@ protected:
     }
     static CliRun Statement(const QString &which, const QString &format, const QString &out)
     {
-        return Demo1({"statement", which, "--from", "2026-03-01", "--to", "2026-03-31",
-                      "--report-date", "2026-03-31T17:05", "--format", format, "--out", out});
+        return Demo1({"statement", which, "--from", "2040-03-01", "--to", "2040-03-31",
+                      "--report-date", "2040-03-31T17:05", "--format", format, "--out", out});
     }
 
     static SimProcess *sim;
@@ -117,8 +117,8 @@ TEST_F(StatementAgainstSim, TheStatementsHoldTheAccountsRecords)
                                 "DBCustBills", "DBCustPendBills"}));
     const QString csv = QString::fromUtf8(ReadAll(file));
     EXPECT_TRUE(csv.contains("帐号:,DEMO1")) << csv.toStdString();
-    EXPECT_TRUE(csv.contains("03/31/2026,05:05 pm")) << csv.toStdString();
-    EXPECT_TRUE(csv.contains("欧元美元,2.00,买,03/03/2026,1.0852,03/04/2026,1.0900"))
+    EXPECT_TRUE(csv.contains("03/31/2040,05:05 pm")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("欧元美元,2.00,买,03/03/2040,1.0852,03/04/2040,1.0900"))
         << csv.toStdString();
     EXPECT_TRUE(csv.contains("英镑美元,1.00")) << csv.toStdString();
 

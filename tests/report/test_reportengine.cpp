@@ -103,6 +103,11 @@ TEST(ReportEngine, MissingDatasetPrintsNoRowsButUnknownNamesAreErrors)
         << error.toStdString();
     EXPECT_TRUE(PageTexts(doc, 0).contains("0.00"));
     EXPECT_TRUE(PageTexts(doc, 0).contains("From 03/01/2026 for "));
+    // An empty table: no rows, sums of nothing.
+    data.AddDataset("DBFundList", FundRows(0));
+    ASSERT_TRUE(TReportEngine::Prepare(Layout(kFundLayout), data, 0, doc, error))
+        << error.toStdString();
+    EXPECT_EQ(PageTexts(doc, 0).mid(2), QStringList({"Ticket", "0.00", "0", "1 / 1"}));
 
     const TReportData full = FundData(1);
     const struct
