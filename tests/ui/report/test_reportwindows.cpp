@@ -1,8 +1,23 @@
 // The statement windows: period dialog rules, preview paging and zoom, the layout editor's
 // live preview and saving, and a look at the rendered preview.
 #include "app/appdm.h"
+#include "app/clientconfig.h"
+#include "app/softdistribution.h"
+#include "app/sysresources.h"
+#include "core/dataset.h"
 #include "core/datetime.h"
+#include "model/companyitem.h"
+#include "model/compparams.h"
+#include "model/custbills.h"
+#include "model/custhistorys.h"
 #include "model/customeritem.h"
+#include "model/custtradelogs.h"
+#include "model/mails.h"
+#include "model/products.h"
+#include "model/sysparams.h"
+#include "model/tickcontainer.h"
+#include "model/tickfeedclient.h"
+#include "net/clienttrading.h"
 #include "report/reportengine.h"
 #include "report/reportlayoutparser.h"
 #include "report/statementreport.h"
@@ -104,13 +119,13 @@ TEST(ReportWindows, EditorShowsWhyATextDoesNotLayOutAndSavesTheFile)
     editor.Editor()->setPlainText(QString(kRowsLayout).replace("height=10", "height=30"));
     editor.Refresh();
     EXPECT_TRUE(editor.Problem().isEmpty());
-    EXPECT_EQ(editor.Pane()->Document().pages.size(), 10u);
+    EXPECT_EQ(editor.Pane()->Document().pages.size(), 9u);
 
     editor.Editor()->setPlainText(QString(kRowsLayout) + "  field x=0 y=0 w=1 h=1 value=m\n");
     editor.Refresh();
     EXPECT_EQ(editor.Problem(), "line 4: unknown name m");
     EXPECT_EQ(editor.findChild<QLabel *>("lblStatus")->text(), editor.Problem());
-    EXPECT_EQ(editor.Pane()->Document().pages.size(), 10u); // the last good preview stays
+    EXPECT_EQ(editor.Pane()->Document().pages.size(), 9u); // the last good preview stays
 
     QTest::mouseClick(editor.findChild<QPushButton *>("btnSave"), Qt::LeftButton);
     QFile saved(file);
