@@ -26,9 +26,11 @@
 #include "ui/report/reporteditordlg.h"
 #include "ui/report/reportpreviewdlg.h"
 #include "ui/report/reportpreviewpane.h"
+#include "ui/report/statementwindows.h"
 
 #include "core/dataset.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
@@ -181,6 +183,60 @@ TEST(ReportWindows, BuiltInStatementPreviewRenders)
     if (!shot.isEmpty())
         preview.grab().save(shot + "/statement_preview.png");
     EXPECT_EQ(preview.Pane()->Document().pages.size(), 1u);
+}
+
+// Opens a statement and reports which window came up (and the editor's text), closing it.
+struct ShownWindow
+{
+    QString name, text;
+};
+
+ShownWindow ShowAndClose(TAppDM &dm, TStatementKind kind)
+{
+    ShownWindow shown;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        shown.name = w->objectName();
+        if (auto *editor = qobject_cast<TfrmReportEditor *>(w))
+            shown.text = editor->Editor()->toPlainText();
+        w->close();
+        poll.stop();
+    });
+    poll.start();
+    ShowStatementOf(dm, nullptr, kind, 46082, 46112);
+    return shown;
+}
+
+TEST(ReportWindows, DebugModeOpensTheEditorOnEachStatementsOwnLayout)
+{
+    QTemporaryDir dir;
+    {
+        QFile ini(dir.filePath("CntConfig.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Client]\nDebug=1\n");
+    }
+    TAppDM::Options o;
+    o.AppDir = dir.path().toStdString();
+    TAppDM debug(std::move(o));
+    ASSERT_TRUE(debug.ClientDebug());
+    // No layout files in the installation: each statement gets its own built-in layout, in
+    // either order (the statements' queries fail here: no server, the tables stay out).
+    for (TStatementKind kind :
+         {TStatementKind::Activity, TStatementKind::Account, TStatementKind::Activity}) {
+        const ShownWindow shown = ShowAndClose(debug, kind);
+        EXPECT_EQ(shown.name, "TfrmReportEditor");
+        EXPECT_EQ(shown.text, TStatementReport::BuiltInLayoutText(kind));
+    }
+
+    QTemporaryDir plainDir;
+    TAppDM::Options p;
+    p.AppDir = plainDir.path().toStdString();
+    TAppDM plain(std::move(p));
+    EXPECT_EQ(ShowAndClose(plain, TStatementKind::Account).name, "TfrmReportPreview");
 }
 
 } // namespace
