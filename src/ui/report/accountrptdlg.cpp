@@ -6,7 +6,7 @@
 #include "model/sysparams.h"
 #include "ui/kit/uikit.h"
 
-#include <QDateTimeEdit>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,10 +49,10 @@ TfrmAccountRpt::TfrmAccountRpt(TAppDM &dm, QWidget *parent)
     m_name->setObjectName("edtName");
     m_name->setReadOnly(true);
     auto date = [this](const char *name) {
-        auto *e = new QDateTimeEdit(this);
+        auto *e = new QDateEdit(this);
         e->setObjectName(name);
         e->setCalendarPopup(true);
-        e->setDisplayFormat("yyyy-MM-dd HH:mm");
+        e->setDisplayFormat("yyyy-MM-dd");
         return e;
     };
     m_start = date("dtpStart");
@@ -96,12 +96,14 @@ TfrmAccountRpt::TfrmAccountRpt(TAppDM &dm, QWidget *parent)
 
 double TfrmAccountRpt::StartValue() const
 {
-    return FromQt(m_start->dateTime());
+    return FromQt(m_start->date().startOfDay());
 }
 
+// The whole end day belongs to the period: a statement up to a past day keeps that day's last
+// trades, whatever the time of day the dialog was opened at.
 double TfrmAccountRpt::EndValue() const
 {
-    return FromQt(m_end->dateTime());
+    return FromQt(QDateTime(m_end->date(), QTime(23, 59, 59)));
 }
 
 void TfrmAccountRpt::Submit()

@@ -8,8 +8,9 @@ class QPushButton;
 
 namespace orv {
 
-// The period of a statement: the account and name, a start and an end date. "提交" closes
-// only when the end is not before the start; otherwise it does nothing.
+// The period of a statement: the account and name, a start and an end date (from the start
+// of the first day to the end of the last). "提交" closes only when the end is not before the
+// start; otherwise it does nothing.
 class TfrmAccountRpt : public TfrmBaseDlgEx
 {
     Q_OBJECT

@@ -160,7 +160,8 @@ TEST(ReportWindows, PeriodDialogTakesTheSameDayButNoEndBeforeTheStart)
     QTest::mouseClick(dlg.SubmitButton(), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
-    EXPECT_DOUBLE_EQ(dlg.StartValue(), EncodeDateTime(2026, 3, 10, 9, 0, 0));
+    EXPECT_DOUBLE_EQ(dlg.StartValue(), EncodeDateTime(2026, 3, 10, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(dlg.EndValue(), EncodeDateTime(2026, 3, 10, 23, 59, 59));
 }
 
 TEST(ReportWindows, BuiltInStatementPreviewRenders)
