@@ -1,5 +1,6 @@
 #include "sim/simulator.h"
 
+#include "core/datetime.h"
 #include "core/debuglog.h"
 #include "core/textcodec.h"
 #include "sim/recordjson.h"
@@ -378,6 +379,18 @@ std::string Simulator::Control(const std::string &line)
         if (!ParseNumber(w[1], n) || n < 0 || n > 1000 || n != std::floor(n))
             return "error bad count";
         m_trade->LoseOrderReplies(int(n));
+    } else if (cmd == "clock" && w.size() == 2) {
+        // Pins the dealer's clock (bookings, fund log, history) for reproducible statements.
+        if (w[1] == "off") {
+            m_dealer->SetClock({});
+        } else {
+            const QDateTime t = QDateTime::fromString(QString::fromStdString(w[1]), Qt::ISODate);
+            if (!t.isValid())
+                return "error bad time (YYYY-MM-DDThh:mm:ss or off)";
+            const double v = EncodeDateTime(t.date().year(), t.date().month(), t.date().day(),
+                                            t.time().hour(), t.time().minute(), t.time().second());
+            m_dealer->SetClock([v] { return v; });
+        }
     } else if (cmd == "sessions" && w.size() == 2) {
         answer = std::to_string(m_trade->SessionCount(w[1]));
     } else if (cmd == "news" && w.size() == 1) {

@@ -1,5 +1,6 @@
 // The simulator on real sockets: ports, quote stream, chart history, control commands, push
 // routing, dropped connections, hostile input and a restart.
+#include "core/datetime.h"
 #include "core/textcodec.h"
 #include "core/toolsutils.h"
 #include "model/tickrecord.h"
@@ -412,4 +413,21 @@ TEST_F(SimulatorTest, ARestartKeepsTheAccountsPositions)
     EXPECT_EQ(after["account"].toObject()["Balance"], before["account"].toObject()["Balance"]);
     SimClient again;
     Login(again, "A1", "secret");
+}
+
+TEST_F(SimulatorTest, ThePinnedClockDatesBookingsUntilItIsReleased)
+{
+    const std::string cust = "A1";
+    EXPECT_EQ(sim->Control("clock 2026-03-02T09:30:00"), "ok");
+    EXPECT_EQ(sim->Control("deposit " + cust + " 100"), "ok");
+    const double pinned = EncodeDateTime(2026, 3, 2, 9, 30, 0);
+    std::vector<TCustFundItem> funds = sim->Desk().Funds(cust, pinned - 1, pinned + 1);
+    ASSERT_EQ(funds.size(), 1u);
+    EXPECT_DOUBLE_EQ(funds[0].DTLOG, pinned);
+
+    EXPECT_EQ(sim->Control("clock off"), "ok");
+    EXPECT_EQ(sim->Control("deposit " + cust + " 100"), "ok");
+    EXPECT_EQ(sim->Desk().Funds(cust, pinned - 1, pinned + 1).size(), 1u);
+    EXPECT_EQ(sim->Control("clock yesterday").rfind("error", 0), 0u);
+    EXPECT_EQ(sim->Control("clock").rfind("error", 0), 0u);
 }

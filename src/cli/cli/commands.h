@@ -35,6 +35,8 @@ int CmdCancel(TCliSession &s, const TCliArgs &args);
 
 // Market news: fetches the feed itself, no login (newscommand.cpp).
 int CmdNews(int argc, char **argv, const TCliArgs &args);
+// An account statement rendered into a file (statementcommand.cpp).
+int CmdStatement(TCliSession &s, const TCliArgs &args);
 
 // Chart history (barscommand.cpp).
 int CmdBars(TCliSession &s, const TCliArgs &args);

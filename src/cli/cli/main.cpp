@@ -8,11 +8,13 @@
 #include "core/secrets.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 
 using namespace orv::cli;
 
@@ -59,14 +61,24 @@ const char kUsage[] =
     "                                          chart history as CSV (date,time,open,high,low,\n"
     "                                          close, oldest first); PERIOD: M1 M5 M15 M30 H1\n"
     "                                          H4 D1 W1 MN or minutes; the chart server comes\n"
-    "                                          from the configuration unless overridden\n";
+    "                                          from the configuration unless overridden\n"
+    "  statement account|activity --from T --to T --format html|pdf|csv|txt|rtf|png|jpg\n"
+    "            --out FILE [--report-date T]\n"
+    "                                          the account or activity statement as a file\n"
+    "                                          (pictures: one per page, page N as FILE_N.png);\n"
+    "                                          the layout is the installation's\n"
+    "                                          orv_RptCustSingle_cs.dat / orv_RptCustTrade_cs.dat\n"
+    "                                          or the built-in one; the report date is the\n"
+    "                                          server's time unless --report-date is given\n";
 
 const char *const kKnownOptions[] = {
     "dir",  "debug",  "host", "port",       "tick-port", "user", "type", "line", "count", "seconds",
     "stop", "limit",  "from", "to",         "kind",      "name", "area", "id",   "email", "address",
     "tel",  "mobile", "help", "chart-host", "chart-port",
     // news
-    "url", "timeout-ms"};
+    "url", "timeout-ms",
+    // statement
+    "format", "out", "report-date"};
 
 int Run(int argc, char **argv)
 {
@@ -109,13 +121,22 @@ int Run(int argc, char **argv)
         {"modify", CmdModify},
         {"cancel", CmdCancel},
         {"bars", CmdBars},
+        {"statement", CmdStatement},
     };
     const bool registering = args.command == "register";
     auto it = commands.find(args.command);
     if (!registering && it == commands.end())
         throw CliError{"unknown command \"" + args.command + "\" (see --help)", 0};
 
-    QCoreApplication app(argc, argv);
+    // Reports lay text out with fonts: a GUI application, on no screen.
+    std::unique_ptr<QCoreApplication> app;
+    if (args.command == "statement") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     TCliSession session(args);
     if (registering)
         return CmdRegister(session, args);

@@ -11,6 +11,7 @@
 #include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
 #include "ui/account/tfrmbroadcastdlg.h"
+#include "report/statementreport.h"
 #include "ui/grids/kvrategrid.h"
 #include "ui/grids/tradetypes.h"
 #include "ui/kit/uikit.h"
@@ -201,10 +202,9 @@ void TfrmExplorer::BuildActions()
     connect(a, &QAction::triggered, this, [this] { m_dm.RefreshAccount(); });
     a = MakeAction("actAccountRpt1", "客户报表");
     icon(a, I::Report);
-    connect(a, &QAction::triggered, this,
-            [this] { NotAvailable(Action("actAccountRpt1")->text()); });
+    connect(a, &QAction::triggered, this, [this] { AskStatement(TStatementKind::Account); });
     connect(MakeAction("actAccountRpt2", "活动报表"), &QAction::triggered, this,
-            [this] { NotAvailable(Action("actAccountRpt2")->text()); });
+            [this] { AskStatement(TStatementKind::Activity); });
     connect(MakeAction("actAccountRpt3", "账户红利"), &QAction::triggered, this,
             [this] { OpenAccountWindow(TAccountWindow::Dividends); });
     connect(Action("actAccountInfo"), &QAction::triggered, this,

@@ -33,6 +33,7 @@ class QWidget;
 namespace orv {
 
 class TAppDM;
+enum class TStatementKind;
 class TTickUpdateObserver;
 class TKvRateGrid;
 class TKvRatePanel;
@@ -153,6 +154,8 @@ private:
     void OnMailsChanged();
     void StartTool(int tool);
     void NotAvailable(const QString &what);
+    // The period dialog, then the statement of that period.
+    void AskStatement(TStatementKind kind);
     void ShowNewestMail();
     QAction *MakeAction(const char *name, const char *caption, const char *hint = nullptr);
 

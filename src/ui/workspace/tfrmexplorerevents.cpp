@@ -30,6 +30,9 @@
 #include "ui/grids/kvratepanel.h"
 #include "ui/grids/kvrssnewsgrid.h"
 #include "ui/kit/uikit.h"
+#include "ui/report/accountrptdlg.h"
+#include "ui/report/statementwindows.h"
+#include "ui/workspace/bankmenus.h"
 #include "ui/workspace/desktoptools.h"
 #include "ui/workspace/explorertexts.h"
 
@@ -596,6 +599,14 @@ void TfrmExplorer::StartTool(int tool)
                        ? m_texts.Text("NoCalculator", "没有找到计算器程序，请安装其中之一: %s")
                        : m_texts.Text("NoTextEditor", "没有找到文本编辑器，请安装其中之一: %s");
     InfoBox(this, text.replace(QLatin1String("%s"), tried));
+}
+
+void TfrmExplorer::AskStatement(TStatementKind kind)
+{
+    double start = 0, end = 0;
+    TfrmAccountRpt dlg(m_dm, this);
+    if (dlg.Execute(start, end))
+        ShowStatementOf(m_dm, this, kind, start, end);
 }
 
 void TfrmExplorer::NotAvailable(const QString &what)
