@@ -6,8 +6,6 @@
 #include "app/sysresources.h"
 #include "core/datetime.h"
 #include "model/customeritem.h"
-#include "model/tickcontainer.h"
-#include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
 #include "ui/grids/kvrategrid.h"
 #include "ui/grids/tradetypes.h"
@@ -102,9 +100,6 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
         ShowNotice(Res("LanguageFileDamaged", "语言文件已损坏,部分文字以中文显示:") +
                    QLatin1Char(' ') + QString::fromStdString(m_dm.Resources->FileName));
 
-    m_observer = std::make_unique<TTickUpdateObserver>();
-    m_observer->OnTick = [this](TTickUpdateObserver *, const TTickRecord &tick) { DoTick(tick); };
-
     CreateGrids();
     WireTrading();
     CreateChartPanel(chartFactory);
@@ -123,22 +118,8 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
     Timer_Idle->start();
 }
 
-TfrmExplorer::~TfrmExplorer()
-{
-    // The data module outlives the window: nothing it keeps may point into the window.
-    if (m_dm.TickContainer)
-        m_dm.TickContainer->RemoveObserver(m_observer.get());
-    if (TClientTrading *t = m_dm.Trading.get()) {
-        t->OnCustomerChange = nullptr;
-        t->OnProductsChange = nullptr;
-        t->OnBillsChange = nullptr;
-        t->OnPendBillsChange = nullptr;
-        t->OnHistoryChange = nullptr;
-        t->OnMailsChange = nullptr;
-        t->OnForcedLogout = nullptr;
-        t->OnSessionRestored = nullptr;
-    }
-}
+// The data module outlives the window; the window's connections to it end with the window.
+TfrmExplorer::~TfrmExplorer() = default;
 
 QString TfrmExplorer::Res(const char *key, const char *defUtf8) const
 {

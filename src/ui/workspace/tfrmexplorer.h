@@ -32,7 +32,6 @@ class QWidget;
 namespace orv {
 
 class TAppDM;
-class TTickUpdateObserver;
 class TKvRateGrid;
 class TKvRatePanel;
 class TKvOrderGridS;
@@ -61,7 +60,9 @@ public:
     // "%s (%s) %s(%s)": SoftName, account kind, account id, FirstName.
     QString TitleText() const;
 
-    // The window's tick handler (its own tick observer calls it after the model observers).
+    // The window's own share of a tick: the account revaluation and the Sell/Buy captions.
+    // From FinishStartup on, the data module's tick announcer feeds it, after the quote grid,
+    // the tiles and the chart panel, which take their ticks from the announcer themselves.
     void DoTick(const TTickRecord &tick);
     // What the idle timer does once, 2000 ms after creation; public so that a caller that
     // needs the stream at once (tests, benchmarks) can run it without waiting.
@@ -106,7 +107,6 @@ public:
     bool StartupDone() const { return m_startupDone; }
     // Pushes the coalesced view updates (summary line, Sell/Buy captions) at once.
     void FlushViews();
-    TTickUpdateObserver *TickObserver() const { return m_observer.get(); }
 
 signals:
     // Raised after a forced log-out asked the application to end.
@@ -125,6 +125,7 @@ private:
     void CreateGrids();
     void CreateChartPanel(TChartPanelFactory &factory);
     void WireTrading();
+    void WireTicks();
     void ApplyTradePermission();
     void UpdateTitle();
     void UpdateSummaryLine();
@@ -147,7 +148,6 @@ private:
     QString Res(const char *key, const char *defUtf8) const;
 
     TAppDM &m_dm;
-    std::unique_ptr<TTickUpdateObserver> m_observer;
     TChartPanelBase *m_chart = nullptr;
     TKvRateGrid *m_rateGrid = nullptr;
     TKvRatePanel *m_ratePanel = nullptr;
