@@ -121,13 +121,14 @@ void BM_QuoteFramesLoopback(benchmark::State &state)
     client.RemotePort = server.server.serverPort();
     int64_t frames = 0;
     double sum = 0;
-    client.OnClientRevData = [&](TIPClientBase *, const std::string &, int, uint16_t code,
-                                 const uint8_t *data, int len) {
-        ++frames;
-        if (code == 401)
-            for (int at = 0; at + int(kTickRecordSize) <= len; at += int(kTickRecordSize))
-                sum += DecodeTick(data + at).Bid;
-    };
+    QObject::connect(&client, &TIPClientX::OnClientRevData,
+                     [&](const std::string &, int, uint16_t code, const uint8_t *data, int len) {
+                         ++frames;
+                         if (code == 401)
+                             for (int at = 0; at + int(kTickRecordSize) <= len;
+                                  at += int(kTickRecordSize))
+                                 sum += DecodeTick(data + at).Bid;
+                     });
     client.SetActive(true);
     WaitPumpingEvents([&] { return server.peer != nullptr; }, 5000);
     if (!client.IsConnected() || !server.peer) {

@@ -4,6 +4,7 @@
 #include "app/localeseparators.h"
 #include "app/softdistribution.h"
 #include "app/sysresources.h"
+#include "app/tickannouncer.h"
 #include "app/updater.h"
 #include "core/debuglog.h"
 #include "core/inifile.h"
@@ -108,6 +109,9 @@ TAppDM::TAppDM(Options options)
         feed = std::make_unique<TTickFeedClient>();
     TickContainer = std::make_unique<TTickContainer>(std::move(feed));
     Trading = std::make_unique<TClientTrading>();
+    TickAnnouncer = std::make_unique<TTickAnnouncer>();
+    // Dialogs may listen before the workspace registers the model lists.
+    TickContainer->AddObserver(&TickAnnouncer->Observer());
 
     Customer->Bills = Bills.get();
     Customer->PendBills = PendBills.get();
@@ -174,6 +178,7 @@ TAppDM::~TAppDM()
     Mails.reset();
     TradeLogs.reset();
     Historys.reset();
+    TickAnnouncer.reset();
 }
 
 std::string TAppDM::LanguageFilePath() const
@@ -480,9 +485,12 @@ void TAppDM::SetQuoteStreamActive(bool Active)
 
 void TAppDM::RegisterTickObservers()
 {
+    // The announcer moves behind the lists: a listener sees a tick the model has taken.
+    TickContainer->RemoveObserver(&TickAnnouncer->Observer());
     TickContainer->AddObserver(Products.get());
     TickContainer->AddObserver(Bills.get());
     TickContainer->AddObserver(PendBills.get());
+    TickContainer->AddObserver(&TickAnnouncer->Observer());
 }
 
 bool TAppDM::RefreshAccount()

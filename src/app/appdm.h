@@ -21,6 +21,7 @@ class TSecretStore;
 class TSoftDistribution;
 class TSYSParams;
 class TSYSResources;
+class TTickAnnouncer;
 class TTickContainer;
 
 // The application data module: owns every long-lived object (distribution record,
@@ -66,6 +67,8 @@ public:
     bool LoadAccountData(std::string &ErrMsg, const StartEvent &OnStart = {},
                          const StepEvent &OnStep = {}, const DoneEvent &OnDone = {});
     void SetQuoteStreamActive(bool Active);
+    // The product list, the open positions and the pending orders, then the tick announcer
+    // (registered from the start, moved behind them). Calling it again changes nothing.
     void RegisterTickObservers();
     bool RefreshAccount();
     bool ConnectForRegistration(std::string &ErrMsg);
@@ -109,6 +112,8 @@ public:
     std::unique_ptr<TMails> Mails;
     std::unique_ptr<TTickContainer> TickContainer;
     std::unique_ptr<TClientTrading> Trading;
+    // Every tick the model lists took, as a signal for windows, dialogs and the CLI.
+    std::unique_ptr<TTickAnnouncer> TickAnnouncer;
 
 private:
     bool LoginOn(int server, int line, int &code);

@@ -129,15 +129,15 @@ TClientTrading::TClientTrading() : m_transport(std::make_unique<TIPClientTrading
 {
     m_transport->Compress = true;
     m_transport->AutoReconnect = true;
-    m_transport->OnTradingData = [this](TIPClientBase *, int16_t code, int len,
-                                        const uint8_t *data) { HandleMessage(code, len, data); };
-    m_transport->OnConnected = [this](TIPClientBase *, const std::string &, int) { Connected(); };
+    // The service listens first: an order waiting for its outcome sees the session restored.
+    connect(m_transport.get(), &TIPClientTrading::OnTradingData, this,
+            &TClientTrading::HandleMessage);
+    connect(m_transport.get(), &TIPClientBase::OnConnected, this, [this] { Connected(); });
 }
 
 TClientTrading::~TClientTrading()
 {
-    m_transport->OnTradingData = nullptr;
-    m_transport->OnConnected = nullptr;
+    m_transport->disconnect(this);
     m_transport->SetActive(false);
 }
 
@@ -221,12 +221,6 @@ bool TClientTrading::Request(int16_t code, const void *data, int32_t len, Reply 
     return false;
 }
 
-void TClientTrading::Raise(const NotifyEvent &event)
-{
-    if (event)
-        event(this);
-}
-
 void TClientTrading::Connected()
 {
     // A dropped trading link is re-established by the transport's timer; the session is
@@ -245,8 +239,7 @@ void TClientTrading::Connected()
             // load as the user's refresh.
             RequestAccountRefresh(Customer->CustId);
         }
-        if (OnSessionRestored)
-            OnSessionRestored(this, ok, err);
+        emit OnSessionRestored(ok, err);
     }
 }
 
@@ -258,7 +251,7 @@ bool TClientTrading::ApplyCustomer(TCustomerItem &target, const uint8_t *data, i
         return false;
     target.AssignFromExcept(&fresh, {"bOnline"});
     target.Recompute(false);
-    Raise(OnCustomerChange);
+    emit OnCustomerChange();
     return true;
 }
 
@@ -285,7 +278,7 @@ bool TClientTrading::ApplyProducts(TProducts &target, const uint8_t *data, int l
             TickContainer->AddSymbol(p->Symbol, p->DSymbol, p->dUnit, p->Pips);
         }
     }
-    Raise(OnProductsChange);
+    emit OnProductsChange();
     return true;
 }
 
@@ -576,14 +569,12 @@ void TClientTrading::HandleMessage(int16_t Code, int Len, const uint8_t *Data)
     const uint32_t len = ULen(Len);
     switch (Code) {
     case kMsgForcedLogout:
-        if (OnForcedLogout) {
-            auto handler = OnForcedLogout;
-            if (QCoreApplication *app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(
-                    app, [handler] { handler(); }, Qt::QueuedConnection);
-            else
-                handler();
-        }
+        // Queued on this object: dropped when the service is gone before the loop gets to it.
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                this, [this] { emit OnForcedLogout(); }, Qt::QueuedConnection);
+        else
+            emit OnForcedLogout();
         break;
     case kMsgCustomer:
         if (Customer)
@@ -614,7 +605,10 @@ void TClientTrading::HandleMessage(int16_t Code, int Len, const uint8_t *Data)
         if (!incoming.ReadFromBuf(Data, len, true, false))
             break;
         target->Merge(incoming);
-        Raise(pending ? OnPendBillsChange : OnBillsChange);
+        if (pending)
+            emit OnPendBillsChange();
+        else
+            emit OnBillsChange();
         break;
     }
     case kMsgHistoryPush:
@@ -623,7 +617,7 @@ void TClientTrading::HandleMessage(int16_t Code, int Len, const uint8_t *Data)
             if (!fresh.ReadFromBuf(Data, len, true, false))
                 break;
             AppendItems(*Historys, fresh);
-            Raise(OnHistoryChange);
+            emit OnHistoryChange();
         }
         break;
     case 5302:
@@ -641,7 +635,7 @@ void TClientTrading::HandleMessage(int16_t Code, int Len, const uint8_t *Data)
             if (!fresh.ReadFromBuf(Data, len, true, false))
                 break;
             ReplaceItems(*Historys, fresh);
-            Raise(OnHistoryChange);
+            emit OnHistoryChange();
         }
         break;
     case kMsgBillsReplace:
@@ -650,7 +644,7 @@ void TClientTrading::HandleMessage(int16_t Code, int Len, const uint8_t *Data)
             if (!fresh.ReadFromBuf(Data, len, true, false))
                 break;
             ReplaceItems(*Bills, fresh);
-            Raise(OnBillsChange);
+            emit OnBillsChange();
         }
         break;
     case kMsgPendBillsReplace:
@@ -663,7 +657,7 @@ void TClientTrading::HandleMessage(int16_t Code, int Len, const uint8_t *Data)
                 PendBills->Clear();
                 PendBills->Merge(incoming);
             }
-            Raise(OnPendBillsChange);
+            emit OnPendBillsChange();
         }
         break;
     case kMsgMails:
@@ -672,7 +666,7 @@ void TClientTrading::HandleMessage(int16_t Code, int Len, const uint8_t *Data)
             if (!fresh.ReadFromBuf(Data, len, true, false))
                 break;
             AppendItems(*Mails, fresh);
-            Raise(OnMailsChange);
+            emit OnMailsChange();
         }
         break;
     default:

@@ -4,8 +4,9 @@
 #include "net/traderesult.h"
 #include "net/tradinglinks.h"
 
+#include <QObject>
+
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -49,33 +50,16 @@ constexpr int kForcedLogoutMessage = 1125;
 // and refers to the model lists without owning them; any reference may be null, in which case
 // the updates of that list are skipped. Nothing here raises: operations return false and give
 // an error text or result code, whose texts come from the language table.
-class TClientTrading
+class TClientTrading : public QObject
 {
+    Q_OBJECT
 public:
-    using NotifyEvent = std::function<void(TClientTrading *sender)>;
-
     TClientTrading();
-    ~TClientTrading();
+    ~TClientTrading() override;
     TClientTrading(const TClientTrading &) = delete;
     TClientTrading &operator=(const TClientTrading &) = delete;
 
     TIPClientTrading &Transport() { return *m_transport; }
-
-    NotifyEvent OnCustomerChange;
-    NotifyEvent OnProductsChange;
-    NotifyEvent OnBillsChange;
-    NotifyEvent OnPendBillsChange;
-    NotifyEvent OnHistoryChange;
-    NotifyEvent OnMailsChange;
-    // Message 108: the server ends the session. Posted to the event loop (never called from
-    // inside the message handler); the main window ends the application at once.
-    std::function<void()> OnForcedLogout;
-    // After the transport restored a dropped link and the session was logged in again by
-    // itself: `ok` tells whether the re-login succeeded (`error` says why not). On success the
-    // account and both bill lists have been asked for again (the pushes follow), since the
-    // server's positions may have changed while the link was down. Raised once per link.
-    std::function<void(TClientTrading *sender, bool ok, const std::string &error)>
-        OnSessionRestored;
 
     unsigned RequestTimeout = 5000; // copied into the transport by SetConnected
     // How long an order waits for its trade result before its outcome counts as unknown (the
@@ -140,6 +124,24 @@ public:
     static bool BuildPasswordPayload(const std::string &CustId, uint8_t Kind,
                                      const std::string &NewDigest, uint8_t out[41]);
 
+signals:
+    // A pushed message changed the customer record, the product list, the open positions,
+    // the pending orders, the history or the messages.
+    void OnCustomerChange();
+    void OnProductsChange();
+    void OnBillsChange();
+    void OnPendBillsChange();
+    void OnHistoryChange();
+    void OnMailsChange();
+    // Message 108: the server ends the session. Queued to the event loop (never raised from
+    // inside the message handler); the main window ends the application at once.
+    void OnForcedLogout();
+    // After the transport restored a dropped link and the session was logged in again by
+    // itself: `ok` tells whether the re-login succeeded (`error` says why not). On success the
+    // account and both bill lists have been asked for again (the pushes follow), since the
+    // server's positions may have changed while the link was down. Raised once per link.
+    void OnSessionRestored(bool ok, const std::string &error);
+
 private:
     std::string ErrorText(int Code, const std::string &Default);
     // A reply as the transport hands it over: its code and payload (valid until the next
@@ -162,7 +164,6 @@ private:
     bool ApplyCustomer(TCustomerItem &target, const uint8_t *data, int len);
     bool ApplyCompany(TCompanyItem &target, const uint8_t *data, int len);
     bool ApplyProducts(TProducts &target, const uint8_t *data, int len);
-    void Raise(const NotifyEvent &event);
     void Connected();
 
     std::unique_ptr<TIPClientTrading> m_transport;

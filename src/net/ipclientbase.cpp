@@ -205,8 +205,7 @@ void TIPClientBase::SetActive(bool on)
         return;
     }
     m_active = true;
-    if (OnConnected)
-        OnConnected(this, RemoteHost, RemotePort);
+    emit OnConnected(RemoteHost, RemotePort);
     if (!alive)
         return;
     if (AutoReconnect && m_active)
@@ -243,10 +242,7 @@ void TIPClientBase::LinkUp()
     m_linkUp = true;
     ++m_linkCount;
     m_connectSignalled = true;
-    Guarded("TIPClientBase.OnConnected", [&] {
-        if (OnConnected)
-            OnConnected(this, RemoteHost, RemotePort);
-    });
+    Guarded("TIPClientBase.OnConnected", [&] { emit OnConnected(RemoteHost, RemotePort); });
 }
 
 void TIPClientBase::StartSocks4Request()
@@ -297,10 +293,8 @@ void TIPClientBase::SocketDisconnected()
     m_linkUp = false;
     m_socks4.reset();
     if (wasUp) {
-        Guarded("TIPClientBase.OnDisconnected", [&] {
-            if (OnDisconnected)
-                OnDisconnected(this, RemoteHost, RemotePort);
-        });
+        Guarded("TIPClientBase.OnDisconnected",
+                [&] { emit OnDisconnected(RemoteHost, RemotePort); });
     }
 }
 
@@ -363,8 +357,7 @@ void TIPClientBase::DispatchFrames()
 
 void TIPClientBase::DoClientRevData(const uint8_t *data, int len)
 {
-    if (OnRevData)
-        OnRevData(this, RemoteHost, RemotePort, data, len);
+    emit OnRevData(RemoteHost, RemotePort, data, len);
 }
 
 bool TIPClientBase::WriteRaw(const std::vector<uint8_t> &bytes)

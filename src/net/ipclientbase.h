@@ -4,6 +4,8 @@
 #include "net/framecodec.h"
 #include "net/socks4handshake.h"
 
+#include <QObject>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,14 +32,13 @@ constexpr uint8_t FirewallSocks5 = 3;
 // them. A handler running inside such a wait may destroy the client: the wait then ends at
 // once and nothing touches the freed object (owners check Life() after a call that may wait).
 // A client must still not be destroyed from inside one of its own socket notifications.
-class TIPClientBase
+//
+// Its events are signals, so any number of parties may listen (the trading service, an order
+// waiting for its outcome, a window); QObject::sender() names the client.
+class TIPClientBase : public QObject
 {
+    Q_OBJECT
 public:
-    using ConnectEvent =
-        std::function<void(TIPClientBase *sender, const std::string &host, int port)>;
-    using RevDataEvent = std::function<void(TIPClientBase *sender, const std::string &host,
-                                            int port, const uint8_t *data, int len)>;
-
     TIPClientBase();
     virtual ~TIPClientBase();
     TIPClientBase(const TIPClientBase &) = delete;
@@ -69,10 +70,6 @@ public:
     // The frame splitter (exposed for statistics such as dropped frames).
     const TFrameCodec &Codec() const { return m_codec; }
 
-    ConnectEvent OnConnected;
-    ConnectEvent OnDisconnected;
-    RevDataEvent OnRevData;
-
     bool Compress = false;
     bool AutoReconnect = false;
     uint8_t FirewallType = FirewallNone;
@@ -83,6 +80,15 @@ public:
     int RemotePort = 0;
     std::string RemoteHost;
     const std::string Delimiter = TFrameCodec::Delimiter;
+
+signals:
+    // The link came up (after any proxy handshake). Raised a second time for the same link by
+    // SetActive(true) when it made the connection.
+    void OnConnected(const std::string &host, int port);
+    // A link that was up went down.
+    void OnDisconnected(const std::string &host, int port);
+    // Every complete frame, decompressed (the base's DoClientRevData raises it).
+    void OnRevData(const std::string &host, int port, const uint8_t *data, int len);
 
 protected:
     // Called for every complete frame; the base raises OnRevData.

@@ -147,8 +147,8 @@ void TIPClientTrading::DoClientRevData(const uint8_t *data, int len)
         TMsgSlot &slot = MsgPool[size_t(index)];
         slot.Reply.assign(data, data + len);
         slot.Received = true;
-    } else if (OnTradingData) {
-        OnTradingData(this, frame.Code, int(frame.PayloadSize), frame.Payload);
+    } else {
+        emit OnTradingData(frame.Code, int(frame.PayloadSize), frame.Payload);
     }
     TIPClientBase::DoClientRevData(data, len);
 }

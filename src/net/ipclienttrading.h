@@ -13,11 +13,9 @@ namespace orv {
 // request (pushes, and replies that come after their request gave up) go to OnTradingData.
 class TIPClientTrading : public TIPClientBase
 {
+    Q_OBJECT
 public:
     static constexpr int PoolSize = 100;
-
-    using TradingDataEvent =
-        std::function<void(TIPClientBase *sender, int16_t code, int len, const uint8_t *data)>;
 
     struct TMsgSlot
     {
@@ -49,8 +47,11 @@ public:
     const TMsgSlot &Slot(int index) const { return MsgPool[size_t(index)]; }
     int SlotsInUse() const;
 
-    TradingDataEvent OnTradingData;
     unsigned Timeout = 5000;
+
+signals:
+    // A frame that answers no pending request: its code and payload.
+    void OnTradingData(int16_t code, int len, const uint8_t *data);
 
 protected:
     void DoClientRevData(const uint8_t *data, int len) override;

@@ -13,9 +13,8 @@ void TIPClientX::DoClientRevData(const uint8_t *data, int len)
     if (len < 0 || !DecodeQuoteFrame(data, size_t(len), frame))
         return;
     try {
-        if (OnClientRevData)
-            OnClientRevData(this, RemoteHost, RemotePort, frame.Code, frame.Payload,
-                            int(frame.PayloadSize));
+        emit OnClientRevData(RemoteHost, RemotePort, frame.Code, frame.Payload,
+                             int(frame.PayloadSize));
     } catch (const std::exception &e) {
         WriteLog(std::string("TIPClientX.DoClientRevData Failed ") + e.what());
     } catch (...) {

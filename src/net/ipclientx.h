@@ -8,12 +8,11 @@ namespace orv {
 // the client does not interpret; the rest is the payload.
 class TIPClientX : public TIPClientBase
 {
-public:
-    using ClientRevDataEvent =
-        std::function<void(TIPClientBase *sender, const std::string &host, int port,
-                            uint16_t code, const uint8_t *data, int len)>;
-
-    ClientRevDataEvent OnClientRevData;
+    Q_OBJECT
+signals:
+    // One quote frame: its message code and the payload after the 5-byte header.
+    void OnClientRevData(const std::string &host, int port, uint16_t code, const uint8_t *data,
+                         int len);
 
 protected:
     // Frames shorter than the 5-byte header are dropped. A handler exception is logged and the

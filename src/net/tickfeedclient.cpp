@@ -6,11 +6,11 @@ TTickFeedClient::TTickFeedClient()
 {
     m_client.Compress = true;
     m_client.AutoReconnect = true;
-    m_client.OnClientRevData = [this](TIPClientBase *, const std::string &, int, uint16_t code,
-                                      const uint8_t *data, int len) {
-        if (m_handler)
-            m_handler(int(code), data, uint32_t(len));
-    };
+    QObject::connect(&m_client, &TIPClientX::OnClientRevData, &m_client,
+                     [this](const std::string &, int, uint16_t code, const uint8_t *data, int len) {
+                         if (m_handler)
+                             m_handler(int(code), data, uint32_t(len));
+                     });
 }
 
 void TTickFeedClient::SetActive(bool on)

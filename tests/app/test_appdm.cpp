@@ -4,6 +4,7 @@
 #include "app/localeseparators.h"
 #include "app/softdistribution.h"
 #include "app/sysresources.h"
+#include "app/tickannouncer.h"
 #include "core/debuglog.h"
 #include "core/textcodec.h"
 #include "core/toolsutils.h"
@@ -12,6 +13,7 @@
 #include "model/custbill_query.h"
 #include "model/custbills.h"
 #include "model/customeritem.h"
+#include "model/modeltest.h"
 #include "model/products.h"
 #include "model/sysparams.h"
 #include "model/tickcontainer.h"
@@ -524,7 +526,7 @@ TEST_F(AppDMTest, QuoteStreamObserversRefreshAndRegistration)
 
     dm->RegisterTickObservers();
     dm->RegisterTickObservers();
-    EXPECT_EQ(dm->TickContainer->ObserverCount(), 3);
+    EXPECT_EQ(dm->TickContainer->ObserverCount(), 4); // three lists and the tick announcer
 
     dm->Customer->CustId = "C1";
     ASSERT_TRUE(dm->RefreshAccount());
@@ -537,4 +539,55 @@ TEST_F(AppDMTest, QuoteStreamObserversRefreshAndRegistration)
     auto dead = Make();
     EXPECT_FALSE(dead->ConnectForRegistration(err));
     EXPECT_EQ(err, G("网络连接无效或操作超时网络连接无效或操作超时"));
+}
+
+// A listener of the tick announcer sees each tick after the product list and both bill lists
+// took it, also when it connected before the lists were registered (a dialog opened early),
+// and listeners are called in the order they connected.
+TEST_F(AppDMTest, TickAnnouncerSpeaksAfterTheModelTookTheTick)
+{
+    auto dm = Make();
+    dm->Products->AppendCopy(test::Product("EURUSD", 1, 4, 0.0001));
+    dm->Bills->AppendCopy(test::Bill("B1", "EURUSD", 0, 1.2000, 100000));
+    dm->PendBills->AppendCopy(test::Bill("P1", "EURUSD", 1, 1.1000, 100000, 2));
+    dm->TickContainer->AddSymbol("EURUSD", "EUR/USD", 0.0001, 1);
+    dm->TickContainer->StartFeed(true);
+
+    struct Seen
+    {
+        std::string who;
+        double productBid, openClose, pendingClose;
+    };
+    std::vector<Seen> seen;
+    auto listen = [&](const char *who) {
+        QObject::connect(dm->TickAnnouncer.get(), &TTickAnnouncer::OnTick, dm->TickAnnouncer.get(),
+                         [&seen, &dm, who](const TTickRecord &) {
+                             TProductItem *p = nullptr;
+                             TCustBillItem *open = nullptr, *pending = nullptr;
+                             dm->Products->FindProduct("EURUSD", p);
+                             dm->Bills->FindBill("B1", open);
+                             dm->PendBills->FindBill("P1", pending);
+                             seen.push_back({who, p ? p->Bid : 0, open ? open->ClosePrice : 0,
+                                             pending ? pending->ClosePrice : 0});
+                         });
+    };
+    listen("early"); // before the lists are registered
+    dm->RegisterTickObservers();
+    listen("late");
+    dm->TickContainer->ProcessTick(test::Tick("EURUSD", 1.2345, 1.2347));
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].who, "early");
+    EXPECT_EQ(seen[1].who, "late");
+    for (const Seen &s : seen) {
+        EXPECT_DOUBLE_EQ(s.productBid, 1.2345) << s.who;
+        EXPECT_DOUBLE_EQ(s.openClose, 1.2347) << s.who;    // a sell closes at the ask
+        EXPECT_DOUBLE_EQ(s.pendingClose, 1.2347) << s.who; // a buy opens at the ask
+    }
+    EXPECT_EQ(dm->TickContainer->ObserverCount(), 4);
+
+    // A stopped feed announces nothing.
+    dm->TickContainer->StartFeed(false);
+    dm->TickContainer->ProcessTick(test::Tick("EURUSD", 1.3, 1.3002));
+    EXPECT_EQ(seen.size(), 2u);
 }

@@ -5,7 +5,6 @@
 #include "model/modelutil.h"
 #include "model/products.h"
 #include "model/tickcontainer.h"
-#include "model/tickupdateobserver.h"
 
 #include <gtest/gtest.h>
 
@@ -268,21 +267,6 @@ TEST(DigitsFromUnit, ByPipSize)
                                             {0.1, 1},    {1, 0},       {10, 0}};
     for (auto [unit, digits] : cases)
         EXPECT_EQ(DigitsFromUnit(unit), digits) << unit;
-}
-
-TEST(TickUpdateObserver, RaisesItsEventWithItselfAsSender)
-{
-    TTickUpdateObserver obs;
-    obs.UpdateTick(Tick("EURUSD", 1, 1)); // no handler: nothing happens
-    TTickUpdateObserver *sender = nullptr;
-    std::string symbol;
-    obs.OnTick = [&](TTickUpdateObserver *s, const TTickRecord &t) {
-        sender = s;
-        symbol = t.SymbolText();
-    };
-    obs.UpdateTick(Tick("EURUSD", 1, 1));
-    EXPECT_EQ(sender, &obs);
-    EXPECT_EQ(symbol, "EURUSD");
 }
 
 // The whole road of a tick: products, open positions, pending orders, then the account.

@@ -39,19 +39,18 @@ protected:
         client.Compress = true;
         client.RemoteHost = "127.0.0.1";
         client.RemotePort = server.Port();
-        client.OnConnected = [this](TIPClientBase *sender, const std::string &host, int port) {
-            EXPECT_EQ(sender, &client);
-            EXPECT_EQ(host, "127.0.0.1");
-            EXPECT_EQ(port, server.Port());
-            ++connected;
-        };
-        client.OnDisconnected = [this](TIPClientBase *, const std::string &, int) {
-            ++disconnected;
-        };
-        client.OnClientRevData = [this](TIPClientBase *, const std::string &, int,
-                                        uint16_t code, const uint8_t *data, int len) {
-            events.push_back({code, Bytes(data, data + len)});
-        };
+        QObject::connect(&client, &TIPClientBase::OnConnected, &client,
+                         [this](const std::string &host, int port) {
+                             EXPECT_EQ(host, "127.0.0.1");
+                             EXPECT_EQ(port, server.Port());
+                             ++connected;
+                         });
+        QObject::connect(&client, &TIPClientBase::OnDisconnected, [this] { ++disconnected; });
+        record = QObject::connect(
+            &client, &TIPClientX::OnClientRevData,
+            [this](const std::string &, int, uint16_t code, const uint8_t *data, int len) {
+                events.push_back({code, Bytes(data, data + len)});
+            });
     }
 
     void Connect()
@@ -75,6 +74,7 @@ protected:
     int connected = 0;
     int disconnected = 0;
     std::vector<QuoteEvent> events;
+    QMetaObject::Connection record; // the listener that fills `events`
 };
 
 TEST_F(QuoteClientTest, ConnectRaisesOnConnectedTwiceAndOnlyOnce)
@@ -130,14 +130,18 @@ TEST_F(QuoteClientTest, ShortFramesAndHandlerFailuresDoNotStopTheFeed)
     test::LogCapture log;
     Connect();
     int calls = 0;
-    auto record = client.OnClientRevData;
-    client.OnClientRevData = [&](TIPClientBase *s, const std::string &h, int p, uint16_t code,
-                                 const uint8_t *data, int len) {
-        ++calls;
-        if (code == 666)
-            throw std::runtime_error("boom");
-        record(s, h, p, code, data, len);
-    };
+    // A failing listener ahead of the recording one: the frame it fails on goes no further.
+    QObject::disconnect(record);
+    QObject::connect(&client, &TIPClientX::OnClientRevData,
+                     [&](const std::string &, int, uint16_t code, const uint8_t *, int) {
+                         ++calls;
+                         if (code == 666)
+                             throw std::runtime_error("boom");
+                     });
+    QObject::connect(&client, &TIPClientX::OnClientRevData,
+                     [&](const std::string &, int, uint16_t code, const uint8_t *data, int len) {
+                         events.push_back({code, Bytes(data, data + len)});
+                     });
     Bytes wire;
     for (const Bytes &content : {B("\x91\x01\0\0"s), Quote(401, ""), Quote(666, "x"),
                                  Quote(7, "after")})
@@ -173,9 +177,9 @@ TEST_F(QuoteClientTest, BaseClientHandsWholeFramesToOnRevData)
     base.RemoteHost = "127.0.0.1";
     base.RemotePort = server.Port();
     std::vector<Bytes> frames;
-    base.OnRevData = [&](TIPClientBase *, const std::string &, int, const uint8_t *d, int n) {
-        frames.emplace_back(d, d + n);
-    };
+    QObject::connect(
+        &base, &TIPClientBase::OnRevData,
+        [&](const std::string &, int, const uint8_t *d, int n) { frames.emplace_back(d, d + n); });
     base.SetActive(true);
     ASSERT_TRUE(base.IsConnected());
     ASSERT_TRUE(WaitFor([&] { return server.Newest() != nullptr; }));
@@ -198,7 +202,7 @@ TEST(IPClient, FailedConnectLeavesEverythingDown)
     client.RemoteHost = "127.0.0.1";
     client.RemotePort = test::FreePort();
     int connected = 0;
-    client.OnConnected = [&](TIPClientBase *, const std::string &, int) { ++connected; };
+    QObject::connect(&client, &TIPClientBase::OnConnected, [&] { ++connected; });
     QElapsedTimer clock;
     clock.start();
     client.SetActive(true);

@@ -54,11 +54,10 @@ protected:
         client.Compress = true;
         client.RemoteHost = "127.0.0.1";
         client.RemotePort = server.Port();
-        client.OnTradingData = [this](TIPClientBase *sender, int16_t code, int len,
-                                      const uint8_t *data) {
-            EXPECT_EQ(sender, &client);
-            pushes.push_back({code, Bytes(data, data + len)});
-        };
+        QObject::connect(&client, &TIPClientTrading::OnTradingData,
+                         [this](int16_t code, int len, const uint8_t *data) {
+                             pushes.push_back({code, Bytes(data, data + len)});
+                         });
     }
 
     void Answer(const Request &r, int16_t code, const Bytes &payload)
@@ -125,9 +124,9 @@ TEST_F(TradingTest, RequestConnectsOnDemandAndGetsItsReply)
 TEST_F(TradingTest, PostSendsIdZeroAndPushesReachOnTradingData)
 {
     std::vector<Bytes> whole;
-    client.OnRevData = [&](TIPClientBase *, const std::string &, int, const uint8_t *d, int n) {
-        whole.emplace_back(d, d + n);
-    };
+    QObject::connect(
+        &client, &TIPClientBase::OnRevData,
+        [&](const std::string &, int, const uint8_t *d, int n) { whole.emplace_back(d, d + n); });
     ASSERT_TRUE(client.Post(5301, "bill", 4));
     ASSERT_TRUE(WaitFor([&] { return requests.size() == 1; }));
     EXPECT_EQ(requests[0].header.RequestId, 0u);

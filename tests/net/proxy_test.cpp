@@ -111,11 +111,13 @@ protected:
         client.RemoteHost = "127.0.0.1";
         client.RemotePort = server.Port();
         client.FirewallHost = "127.0.0.1";
-        client.OnConnected = [this](TIPClientBase *, const std::string &host, int port) {
-            EXPECT_EQ(host, client.RemoteHost); // the server's address, not the proxy's
-            EXPECT_EQ(port, server.Port());
-            ++connected;
-        };
+        onConnected = QObject::connect(&client, &TIPClientBase::OnConnected,
+                                       [this](const std::string &host, int port) {
+                                           // The server's address, not the proxy's.
+                                           EXPECT_EQ(host, client.RemoteHost);
+                                           EXPECT_EQ(port, server.Port());
+                                           ++connected;
+                                       });
     }
 
     void Through(uint8_t type, const ProxyDaemon &proxy, const std::string &user,
@@ -159,6 +161,7 @@ protected:
     test::FrameServer server{true};
     TIPClientTrading client;
     int connected = 0;
+    QMetaObject::Connection onConnected;
 };
 
 TEST_F(ProxyTest, HttpConnectTunnelWithBasicAuthentication)
@@ -217,7 +220,7 @@ TEST_F(ProxyTest, Socks4WithUserIdAndHostLookup)
     client.RemoteHost = "127.0.0.1";
     client.RemotePort = test::FreePort();
     test::LogCapture log;
-    client.OnConnected = nullptr;
+    QObject::disconnect(onConnected);
     ExpectCleanFailure(log);
     EXPECT_TRUE(log.Has("!!Error: 20014SOCKS4 request rejected, reply code 91"))
         << testing::PrintToString(log.Lines());

@@ -2,7 +2,6 @@
 #include "net/tickfeedclient.h"
 
 #include "model/tickcontainer.h"
-#include "model/tickupdateobserver.h"
 
 #include "frameserver.h"
 
@@ -21,6 +20,15 @@ TTickRecord Tick(const char *symbol, double bid, double ask)
     return t;
 }
 
+// Keeps every tick the container hands it.
+class TTickRecorder : public TCollectionEx
+{
+public:
+    TTickRecorder() : TCollectionEx([] { return std::make_unique<TCollectionItemEx>(); }) {}
+    void UpdateTick(const TTickRecord &tick) override { seen.push_back(tick); }
+    std::vector<TTickRecord> seen;
+};
+
 TEST(TickFeedClient, CarriesQuoteFramesIntoTheTickContainer)
 {
     test::FrameServer server(true);
@@ -31,9 +39,8 @@ TEST(TickFeedClient, CarriesQuoteFramesIntoTheTickContainer)
 
     TTickContainer ticks(std::move(owned));
     ticks.AddSymbol("EURUSD", "EUR/USD", 0.0001, 1);
-    TTickUpdateObserver observer;
-    std::vector<TTickRecord> seen;
-    observer.OnTick = [&](TTickUpdateObserver *, const TTickRecord &t) { seen.push_back(t); };
+    TTickRecorder observer;
+    std::vector<TTickRecord> &seen = observer.seen;
     ticks.AddObserver(&observer);
 
     ticks.FeedSettings.Host = "127.0.0.1";

@@ -54,12 +54,13 @@ protected:
         trading.Mails = &mails;
         trading.TradeLogs = &tradeLogs;
         trading.RequestTimeout = 1000;
-        trading.OnCustomerChange = [this](TClientTrading *) { ++events["customer"]; };
-        trading.OnProductsChange = [this](TClientTrading *) { ++events["products"]; };
-        trading.OnBillsChange = [this](TClientTrading *) { ++events["bills"]; };
-        trading.OnPendBillsChange = [this](TClientTrading *) { ++events["pending"]; };
-        trading.OnHistoryChange = [this](TClientTrading *) { ++events["history"]; };
-        trading.OnMailsChange = [this](TClientTrading *) { ++events["mails"]; };
+        using T = TClientTrading;
+        const std::pair<void (T::*)(), const char *> lists[] = {
+            {&T::OnCustomerChange, "customer"}, {&T::OnProductsChange, "products"},
+            {&T::OnBillsChange, "bills"},       {&T::OnPendBillsChange, "pending"},
+            {&T::OnHistoryChange, "history"},   {&T::OnMailsChange, "mails"}};
+        for (auto [signal, name] : lists)
+            QObject::connect(&trading, signal, [this, name = name] { ++events[name]; });
     }
 
     void Connect()

@@ -130,9 +130,8 @@ TEST_F(ClientTradingTest, EveryRestoredSessionReloadsTheAccountOnce)
     customer.CustId = "C1";
     customer.password = "digest";
     std::vector<std::pair<bool, std::string>> notices;
-    trading.OnSessionRestored = [&](TClientTrading *, bool ok, const std::string &error) {
-        notices.emplace_back(ok, error);
-    };
+    QObject::connect(&trading, &TClientTrading::OnSessionRestored,
+                     [&](bool ok, const std::string &error) { notices.emplace_back(ok, error); });
     trading.SetConnected(true);
     int code = 0;
     ASSERT_TRUE(trading.CustomerLogin(customer, code));
@@ -464,7 +463,7 @@ TEST_F(ClientTradingTest, PushedMessagesUpdateTheLists)
 {
     Connect();
     int forced = 0;
-    trading.OnForcedLogout = [&] { ++forced; };
+    QObject::connect(&trading, &TClientTrading::OnForcedLogout, [&] { ++forced; });
     TProductItem *eur = products.AddNew();
     eur->Symbol = "EURUSD";
     eur->Bid = 1.2050;

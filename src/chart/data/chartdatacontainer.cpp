@@ -67,15 +67,13 @@ TChartDataContainer::TChartDataContainer() : m_client(std::make_unique<TIPClient
 {
     m_client->Compress = true;
     m_client->AutoReconnect = true;
-    m_client->OnRevData = [this](TIPClientBase *, const std::string &, int, const uint8_t *data,
-                                 int len) {
-        if (len > 0)
-            HandleIncoming(data, size_t(len));
-    };
+    connect(m_client.get(), &TIPClientBase::OnRevData, this,
+            [this](const std::string &, int, const uint8_t *data, int len) {
+                if (len > 0)
+                    HandleIncoming(data, size_t(len));
+            });
     // A request on a connection that dropped is never answered.
-    m_client->OnDisconnected = [this](TIPClientBase *, const std::string &, int) {
-        m_pending.clear();
-    };
+    connect(m_client.get(), &TIPClientBase::OnDisconnected, this, [this] { m_pending.clear(); });
 }
 
 void TChartDataContainer::SetSymbol(const std::string &symbol)
@@ -93,7 +91,7 @@ void TChartDataContainer::SetReferencePrice(double price)
 
 TChartDataContainer::~TChartDataContainer()
 {
-    m_client->OnRevData = nullptr;
+    m_client->disconnect(this);
     m_client.reset();
     m_bars.clear();
 }
@@ -182,8 +180,7 @@ void TChartDataContainer::Refuse(const std::string &error)
     ++m_refused;
     m_lastError = error;
     WriteLog("Chart history ignored: " + error);
-    if (OnHistoryError)
-        OnHistoryError(this, error);
+    emit OnHistoryError(error);
 }
 
 bool TChartDataContainer::HandleIncoming(const uint8_t *data, size_t len)
@@ -277,8 +274,7 @@ bool TChartDataContainer::HandleResponse(const uint8_t *data, size_t len)
         m_reference = m_bars.back().close;
     ++m_loads;
     m_lastError.clear();
-    if (OnHistoryLoaded)
-        OnHistoryLoaded(this);
+    emit OnHistoryLoaded();
     return true;
 }
 
@@ -297,8 +293,7 @@ void TChartDataContainer::AddTick(const TTickRecord &tick)
             last.high = bid;
         if (last.low == 0 || last.low > bid)
             last.low = bid;
-        if (OnBarChanged)
-            OnBarChanged(this, tick, false, last);
+        emit OnBarChanged(tick, false, last);
         return;
     }
     TChartData bar;
@@ -311,8 +306,7 @@ void TChartDataContainer::AddTick(const TTickRecord &tick)
     }
     bar.open = bar.high = bar.low = bar.close = bid;
     m_bars.push_back(bar);
-    if (OnBarChanged)
-        OnBarChanged(this, tick, true, m_bars.back());
+    emit OnBarChanged(tick, true, m_bars.back());
 }
 
 const TChartData *TChartDataContainer::Bar(int index) const

@@ -2,11 +2,13 @@
 
 #include "chart/data/chartdata.h"
 #include "chart/data/chartperiods.h"
+#include "model/tickrecord.h"
 #include "net/eventwait.h"
+
+#include <QObject>
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,6 @@
 namespace orv {
 
 class TIPClientBase;
-struct TTickRecord;
 
 // The bars of one chart: fetches the history of one symbol and period from the chart data
 // server over a connection of its own, and folds live ticks (bid price) into the newest bar or
@@ -44,25 +45,17 @@ struct TChartBarCheck
     static Verdict Check(const TChartData &bar, double reference, int64_t now);
 };
 
-class TChartDataContainer
+class TChartDataContainer : public QObject
 {
+    Q_OBJECT
 public:
-    // A history replaced the bars (also when it held none).
-    using HistoryLoadedEvent = std::function<void(TChartDataContainer *sender)>;
-    // A live tick changed the last bar (isNew false) or appended a bar (isNew true).
-    using BarChangedEvent = std::function<void(TChartDataContainer *sender, const TTickRecord &tick,
-                                               bool isNew, const TChartData &bar)>;
-    // A response was ignored; the text says why (the bars are unchanged).
-    using HistoryErrorEvent =
-        std::function<void(TChartDataContainer *sender, const std::string &error)>;
-
     // How many bars a loaded history hands the chart (the newest ones).
     static constexpr size_t kMaxSeriesBars = 1501;
     // Connect attempts of RequestHistory (each waits up to 5000 ms).
     static constexpr int kConnectAttempts = 4;
 
     TChartDataContainer();
-    ~TChartDataContainer(); // closes the connection first, then frees the bars
+    ~TChartDataContainer() override; // closes the connection first, then frees the bars
     TChartDataContainer(const TChartDataContainer &) = delete;
     TChartDataContainer &operator=(const TChartDataContainer &) = delete;
 
@@ -138,9 +131,13 @@ public:
     // Overrides the clock the cut-off is taken from (local wall-clock seconds); 0 = real clock.
     void SetClockForTest(int64_t nowLocalSeconds) { m_fixedNow = nowLocalSeconds; }
 
-    HistoryLoadedEvent OnHistoryLoaded;
-    BarChangedEvent OnBarChanged;
-    HistoryErrorEvent OnHistoryError;
+signals:
+    // A history replaced the bars (also when it held none).
+    void OnHistoryLoaded();
+    // A live tick changed the last bar (isNew false) or appended a bar (isNew true).
+    void OnBarChanged(const TTickRecord &tick, bool isNew, const TChartData &bar);
+    // A response was ignored; the text says why (the bars are unchanged).
+    void OnHistoryError(const std::string &error);
 
 private:
     void Refuse(const std::string &error);

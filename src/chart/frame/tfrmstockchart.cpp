@@ -67,9 +67,10 @@ TfrmStockChart::TfrmStockChart(QWidget *parent)
     connect(m_historyTimer, &QTimer::timeout, this,
             [this] { HistoryMissing(Chart->Texts().Own("图表服务器没有应答，无法读取历史数据")); });
     m_container->DayRollOffset = kDefaultDayRollOffset;
-    m_container->OnHistoryLoaded = [this](TChartDataContainer *) { HistoryLoaded(); };
-    m_container->OnBarChanged = [this](TChartDataContainer *, const TTickRecord &tick, bool isNew,
-                                       const TChartData &bar) { BarChanged(tick, isNew, bar); };
+    connect(m_container.get(), &TChartDataContainer::OnHistoryLoaded, this,
+            &TfrmStockChart::HistoryLoaded);
+    connect(m_container.get(), &TChartDataContainer::OnBarChanged, this,
+            &TfrmStockChart::BarChanged);
 }
 
 TfrmStockChart::~TfrmStockChart() = default;

@@ -2,6 +2,7 @@
 #include "app/appdm.h"
 #include "app/recordjson.h"
 #include "app/sysresources.h"
+#include "app/tickannouncer.h"
 #include "cli/cli/cliout.h"
 #include "cli/cli/clisession.h"
 #include "cli/cli/commands.h"
@@ -17,7 +18,6 @@
 #include "model/mails.h"
 #include "model/products.h"
 #include "model/tickcontainer.h"
-#include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
 #include "net/eventwait.h"
 
@@ -187,21 +187,21 @@ int CmdQuotes(TCliSession &s, const TCliArgs &args)
     const long long limitMs = LimitMs(args, count > 0 ? 0 : 10);
     TAppDM &dm = s.DM();
     long long seen = 0;
-    TTickUpdateObserver printer;
-    printer.OnTick = [&](TTickUpdateObserver *, const TTickRecord &t) {
-        if (count > 0 && seen >= count)
-            return;
-        ++seen;
-        QJsonObject o;
-        o.insert("symbol", Utf8Of(t.SymbolText()));
-        o.insert("bid", t.Bid);
-        o.insert("ask", t.Ask);
-        o.insert("time", qint64(t.Time));
-        o.insert("flag", int(t.Flag));
-        PrintJson(o);
-    };
+    QObject printer; // ends the connection below when the command returns
     s.StartQuotes();
-    dm.TickContainer->AddObserver(&printer);
+    QObject::connect(dm.TickAnnouncer.get(), &TTickAnnouncer::OnTick, &printer,
+                     [&](const TTickRecord &t) {
+                         if (count > 0 && seen >= count)
+                             return;
+                         ++seen;
+                         QJsonObject o;
+                         o.insert("symbol", Utf8Of(t.SymbolText()));
+                         o.insert("bid", t.Bid);
+                         o.insert("ask", t.Ask);
+                         o.insert("time", qint64(t.Time));
+                         o.insert("flag", int(t.Flag));
+                         PrintJson(o);
+                     });
     QElapsedTimer clock;
     clock.start();
     WaitPumpingEvents(
@@ -210,7 +210,6 @@ int CmdQuotes(TCliSession &s, const TCliArgs &args)
                    (limitMs >= 0 && clock.elapsed() >= limitMs);
         },
         limitMs >= 0 ? limitMs + 100 : (1LL << 50));
-    dm.TickContainer->RemoveObserver(&printer);
     if (s.ForcedOut())
         throw CliError{s.Text("ForcedOut", "logged out by the server"), 0};
     return 0;
@@ -228,30 +227,27 @@ int CmdWatch(TCliSession &s, const TCliArgs &args)
         PrintJson(o);
     };
     int mailsShown = dm.Mails->Count();
-    t.OnBillsChange = [&](TClientTrading *) { event("bills", "positions", ListJson(*dm.Bills)); };
-    t.OnPendBillsChange = [&](TClientTrading *) {
-        event("pending", "pending", ListJson(*dm.PendBills));
-    };
-    t.OnHistoryChange = [&](TClientTrading *) {
-        event("history", "history", ListJson(*dm.Historys));
-    };
-    t.OnCustomerChange = [&](TClientTrading *) {
-        event("customer", "customer", CustomerJson(*dm.Customer));
-    };
-    t.OnMailsChange = [&](TClientTrading *) {
+    QObject watcher; // ends the connections below when the command returns
+    using T = TClientTrading;
+    QObject::connect(&t, &T::OnBillsChange, &watcher,
+                     [&] { event("bills", "positions", ListJson(*dm.Bills)); });
+    QObject::connect(&t, &T::OnPendBillsChange, &watcher,
+                     [&] { event("pending", "pending", ListJson(*dm.PendBills)); });
+    QObject::connect(&t, &T::OnHistoryChange, &watcher,
+                     [&] { event("history", "history", ListJson(*dm.Historys)); });
+    QObject::connect(&t, &T::OnCustomerChange, &watcher,
+                     [&] { event("customer", "customer", CustomerJson(*dm.Customer)); });
+    QObject::connect(&t, &T::OnMailsChange, &watcher, [&] {
         QJsonArray fresh;
         TCollectionEx::LockGuard guard(*dm.Mails);
         for (int i = mailsShown; i < dm.Mails->Count(); ++i)
             fresh.append(RecordToJson(*dm.Mails->At(i)));
         mailsShown = dm.Mails->Count();
         event("mails", "mails", fresh);
-    };
-    t.OnProductsChange = [&](TClientTrading *) {
-        event("products", "count", dm.Products->Count());
-    };
+    });
+    QObject::connect(&t, &T::OnProductsChange, &watcher,
+                     [&] { event("products", "count", dm.Products->Count()); });
     WaitPumpingEvents([&] { return s.ForcedOut(); }, limit > 0 ? limit : (1LL << 50));
-    t.OnBillsChange = t.OnPendBillsChange = t.OnHistoryChange = nullptr;
-    t.OnCustomerChange = t.OnMailsChange = t.OnProductsChange = nullptr;
     if (s.ForcedOut()) {
         QJsonObject o;
         o.insert("event", "logout");

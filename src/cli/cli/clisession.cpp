@@ -40,14 +40,14 @@ TCliSession::TCliSession(const TCliArgs &args) : m_args(args)
     if (!configError.empty())
         throw CliError{Text("ConfigError", "configuration error: ") + configError, 0};
     m_dm->Trading->TradeDialog = this;
-    m_dm->Trading->OnForcedLogout = [this] { m_forcedOut = true; };
+    QObject::connect(m_dm->Trading.get(), &TClientTrading::OnForcedLogout, &m_listener,
+                     [this] { m_forcedOut = true; });
 }
 
 TCliSession::~TCliSession()
 {
     if (m_dm) {
         m_dm->Trading->TradeDialog = nullptr;
-        m_dm->Trading->OnForcedLogout = nullptr;
     }
 }
 

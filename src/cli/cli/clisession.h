@@ -4,6 +4,8 @@
 #include "cli/cli/cliargs.h"
 #include "net/traderesult.h"
 
+#include <QObject>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +13,6 @@
 namespace orv {
 class TAppDM;
 class TProductItem;
-class TTickUpdateObserver;
 } // namespace orv
 
 namespace orv::cli {
@@ -58,6 +59,7 @@ public:
 private:
     const TCliArgs &m_args;
     std::unique_ptr<TAppDM> m_dm;
+    QObject m_listener; // context of the connections to the data module's signals
     std::vector<TTradeResult> m_results;
     bool m_quotesStarted = false;
     bool m_forcedOut = false;

@@ -33,15 +33,12 @@ class TLinkWatch
 {
 public:
     explicit TLinkWatch(TClientTrading &trading)
-        : m_trading(trading), m_previous(trading.Transport().OnDisconnected)
+        : m_trading(trading),
+          m_connection(QObject::connect(&trading.Transport(), &TIPClientBase::OnDisconnected,
+                                        [this] { m_dropped = true; }))
     {
-        trading.Transport().OnDisconnected = [this](TIPClientBase *c, const std::string &h, int p) {
-            m_dropped = true;
-            if (m_previous)
-                m_previous(c, h, p);
-        };
     }
-    ~TLinkWatch() { m_trading.Transport().OnDisconnected = m_previous; }
+    ~TLinkWatch() { QObject::disconnect(m_connection); }
     TLinkWatch(const TLinkWatch &) = delete;
     TLinkWatch &operator=(const TLinkWatch &) = delete;
 
@@ -49,7 +46,7 @@ public:
 
 private:
     TClientTrading &m_trading;
-    TIPClientBase::ConnectEvent m_previous;
+    QMetaObject::Connection m_connection;
     bool m_dropped = false;
 };
 

@@ -2,8 +2,7 @@
 
 #include "app/appdm.h"
 #include "app/sysresources.h"
-#include "model/tickcontainer.h"
-#include "model/tickupdateobserver.h"
+#include "app/tickannouncer.h"
 #include "net/clienttrading.h"
 #include "ui/kit/textsource.h"
 #include "ui/kit/uikit.h"
@@ -34,8 +33,7 @@ void SetTextColour(QWidget *w, const QColor &colour)
 } // namespace
 
 TfrmBaseDlgEx::TfrmBaseDlgEx(TAppDM &dm, QWidget *parent, const char *formName)
-    : QDialog(parent), m_dm(dm), m_formName(formName),
-      m_observer(std::make_unique<TTickUpdateObserver>())
+    : QDialog(parent), m_dm(dm), m_formName(formName)
 {
     setObjectName(QString::fromLatin1(formName));
     setFont(UiFont(QStringLiteral("Tahoma"), 9));
@@ -65,10 +63,10 @@ void TfrmBaseDlgEx::StartTickTimer()
 void TfrmBaseDlgEx::Subscribe()
 {
     m_tickTimer.stop();
-    if (m_subscribed || !m_dm.TickContainer)
+    if (m_subscribed || !m_dm.TickAnnouncer)
         return;
-    m_observer->OnTick = [this](TTickUpdateObserver *, const TTickRecord &tick) { DoTick(tick); };
-    m_dm.TickContainer->AddObserver(m_observer.get());
+    m_tickConnection = connect(m_dm.TickAnnouncer.get(), &TTickAnnouncer::OnTick, this,
+                               [this](const TTickRecord &tick) { DoTick(tick); });
     m_subscribed = true;
 }
 
@@ -77,9 +75,7 @@ void TfrmBaseDlgEx::Unsubscribe()
     m_tickTimer.stop();
     if (!m_subscribed)
         return;
-    m_observer->OnTick = nullptr;
-    if (m_dm.TickContainer)
-        m_dm.TickContainer->RemoveObserver(m_observer.get());
+    disconnect(m_tickConnection);
     m_subscribed = false;
 }
 

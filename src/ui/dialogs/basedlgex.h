@@ -19,10 +19,9 @@ class TClientTrading;
 class TCustomerItem;
 class TProducts;
 class TSYSResources;
-class TTickUpdateObserver;
 struct TTickRecord;
 
-// The base of the terminal's small windows: a tick observer that a dialog subscribes one
+// The base of the terminal's small windows: a tick subscription that a dialog takes one
 // second after it asked for ticks (so that opening stays quick), the hooks the derived dialogs
 // fill in, and shortcuts to the data module's language table, products, customer and trading
 // service. Derived constructors end with Created(), which translates the form and calls DoInit.
@@ -87,7 +86,7 @@ private:
 
     TAppDM &m_dm;
     std::string m_formName;
-    std::unique_ptr<TTickUpdateObserver> m_observer;
+    QMetaObject::Connection m_tickConnection; // to the data module's tick announcer
     bool m_subscribed = false;
     QTimer m_tickTimer;
     bool m_tradeDialog = false;

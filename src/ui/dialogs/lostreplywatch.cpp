@@ -39,30 +39,11 @@ void TLostReplyWatch::Arm()
 {
     if (m_armed || !m_dm.Trading)
         return;
-    TIPClientTrading &t = m_dm.Trading->Transport();
-    m_prevConnected = t.OnConnected;
-    m_prevDisconnected = t.OnDisconnected;
-    QPointer<TLostReplyWatch> self(this);
-    // The handlers work on copies on the stack: the previous handler may run a nested event
-    // loop (the re-login) in which a trade result disarms the watch, which replaces, and so
-    // frees, the very closure that is running.
-    t.OnConnected = [self, prev = m_prevConnected](TIPClientBase *s, const std::string &h, int p) {
-        const Handler before = prev;
-        const QPointer<TLostReplyWatch> watch = self;
-        if (before)
-            before(s, h, p); // the trading service logs in again first
-        if (watch)
-            watch->Reconnected();
-    };
-    t.OnDisconnected = [self, prev = m_prevDisconnected](TIPClientBase *s, const std::string &h,
-                                                         int p) {
-        const Handler before = prev;
-        const QPointer<TLostReplyWatch> watch = self;
-        if (before)
-            before(s, h, p);
-        if (watch)
-            watch->Disconnected();
-    };
+    TIPClientTrading *t = &m_dm.Trading->Transport();
+    // The trading service connected first, so it has logged in again when this runs.
+    m_connected = connect(t, &TIPClientBase::OnConnected, this, &TLostReplyWatch::Reconnected);
+    m_disconnected =
+        connect(t, &TIPClientBase::OnDisconnected, this, &TLostReplyWatch::Disconnected);
     m_armed = true;
     m_lost = false;
     m_timedOut = false;
@@ -80,11 +61,8 @@ void TLostReplyWatch::Disarm()
 {
     if (!m_armed)
         return;
-    TIPClientTrading &t = m_dm.Trading->Transport();
-    t.OnConnected = m_prevConnected;
-    t.OnDisconnected = m_prevDisconnected;
-    m_prevConnected = nullptr;
-    m_prevDisconnected = nullptr;
+    disconnect(m_connected);
+    disconnect(m_disconnected);
     m_armed = false;
     m_lost = false;
     m_timedOut = false;
@@ -176,10 +154,8 @@ bool TLostReplyWatch::RefreshBills(TAppDM &dm)
         target->Modified();
     }
     dm.Customer->Recompute(false);
-    if (dm.Trading->OnBillsChange)
-        dm.Trading->OnBillsChange(dm.Trading.get());
-    if (dm.Trading->OnPendBillsChange)
-        dm.Trading->OnPendBillsChange(dm.Trading.get());
+    emit dm.Trading->OnBillsChange();
+    emit dm.Trading->OnPendBillsChange();
     return true;
 }
 

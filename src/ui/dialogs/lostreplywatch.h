@@ -9,7 +9,6 @@ class QTimer;
 namespace orv {
 
 class TAppDM;
-class TIPClientBase;
 
 // Watches the trading link while an order waits for its result. When the link drops, the
 // outcome of the order is unknown (the server may have booked it); when the transport has
@@ -20,8 +19,8 @@ class TIPClientBase;
 // service's TradeResultTimeout (the server stopped, the reply lost), the outcome is unknown in
 // the same way, and the watch reloads the bills as soon as the server answers queries again.
 //
-// Armed, it chains itself behind the transport's connect and disconnect handlers (the trading
-// service's re-login runs first); disarming or destroying it puts the previous handlers back.
+// Armed, it listens to the transport's connect and disconnect signals (the trading service's
+// re-login runs first); disarming or destroying it stops listening.
 class TLostReplyWatch : public QObject
 {
     Q_OBJECT
@@ -64,9 +63,8 @@ private:
     bool m_refreshing = false;
     QTimer *m_resultTimer;
     QTimer *m_retryTimer;
-    using Handler = std::function<void(TIPClientBase *, const std::string &, int)>;
-    Handler m_prevConnected;
-    Handler m_prevDisconnected;
+    QMetaObject::Connection m_connected;
+    QMetaObject::Connection m_disconnected;
 };
 
 } // namespace orv

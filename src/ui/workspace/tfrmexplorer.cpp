@@ -7,8 +7,6 @@
 #include "core/datetime.h"
 #include "model/customeritem.h"
 #include "model/symbolkey.h"
-#include "model/tickcontainer.h"
-#include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
 #include "ui/account/tfrmbroadcastdlg.h"
 #include "report/statementreport.h"
@@ -105,9 +103,6 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
         ShowNotice(m_texts.Text("LanguageFileDamaged", "语言文件已损坏,部分文字以中文显示:") +
                    QLatin1Char(' ') + QString::fromStdString(m_dm.Resources->FileName));
 
-    m_observer = std::make_unique<TTickUpdateObserver>();
-    m_observer->OnTick = [this](TTickUpdateObserver *, const TTickRecord &tick) { DoTick(tick); };
-
     CreateGrids();
     m_broadcast = new TfrmBroadcastDlg(m_dm, *m_dm.Mails, this);
     WireTrading();
@@ -127,22 +122,8 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
     Timer_Idle->start();
 }
 
-TfrmExplorer::~TfrmExplorer()
-{
-    // The data module outlives the window: nothing it keeps may point into the window.
-    if (m_dm.TickContainer)
-        m_dm.TickContainer->RemoveObserver(m_observer.get());
-    if (TClientTrading *t = m_dm.Trading.get()) {
-        t->OnCustomerChange = nullptr;
-        t->OnProductsChange = nullptr;
-        t->OnBillsChange = nullptr;
-        t->OnPendBillsChange = nullptr;
-        t->OnHistoryChange = nullptr;
-        t->OnMailsChange = nullptr;
-        t->OnForcedLogout = nullptr;
-        t->OnSessionRestored = nullptr;
-    }
-}
+// The data module outlives the window; the window's connections to it end with the window.
+TfrmExplorer::~TfrmExplorer() = default;
 
 QAction *TfrmExplorer::MakeAction(const char *name, const char *caption, const char *hint)
 {

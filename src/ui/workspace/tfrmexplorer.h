@@ -34,7 +34,6 @@ namespace orv {
 
 class TAppDM;
 enum class TStatementKind;
-class TTickUpdateObserver;
 class TKvRateGrid;
 class TKvRatePanel;
 class TKvOrderGridS;
@@ -65,7 +64,9 @@ public:
     // "%s (%s) %s(%s)": SoftName, account kind, account id, FirstName.
     QString TitleText() const;
 
-    // The window's tick handler (its own tick observer calls it after the model observers).
+    // The window's own share of a tick: the account revaluation and the Sell/Buy captions.
+    // From FinishStartup on, the data module's tick announcer feeds it, after the quote grid,
+    // the tiles and the chart panel, which take their ticks from the announcer themselves.
     void DoTick(const TTickRecord &tick);
     // What the idle timer does once, 2000 ms after creation; public so that a caller that
     // needs the stream at once (tests, benchmarks) can run it without waiting.
@@ -121,7 +122,6 @@ public:
     bool StartupDone() const { return m_startupDone; }
     // Pushes the coalesced view updates (summary line, Sell/Buy captions) at once.
     void FlushViews();
-    TTickUpdateObserver *TickObserver() const { return m_observer.get(); }
 
 signals:
     // Raised after a forced log-out asked the application to end.
@@ -140,6 +140,7 @@ private:
     void CreateGrids();
     void CreateChartPanel(TChartPanelFactory &factory);
     void WireTrading();
+    void WireTicks();
     void ApplyTradePermission();
     void UpdateTitle();
     void UpdateSummaryLine();
@@ -161,7 +162,6 @@ private:
 
     TAppDM &m_dm;
     TTextSource m_texts; // the data module's language table
-    std::unique_ptr<TTickUpdateObserver> m_observer;
     TChartPanelBase *m_chart = nullptr;
     TKvRateGrid *m_rateGrid = nullptr;
     TKvRatePanel *m_ratePanel = nullptr;

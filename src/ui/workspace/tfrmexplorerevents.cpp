@@ -9,6 +9,7 @@
 #include "app/newssource.h"
 #include "app/softdistribution.h"
 #include "app/sysresources.h"
+#include "app/tickannouncer.h"
 #include "core/datetime.h"
 #include "core/debuglog.h"
 #include "model/custbills.h"
@@ -19,7 +20,6 @@
 #include "model/symbolkey.h"
 #include "model/sysparams.h"
 #include "model/tickcontainer.h"
-#include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
 #include "ui/dialogs/orderdialogs.h"
 #include "ui/grids/kvaccountinfogrid.h"
@@ -213,27 +213,33 @@ void TfrmExplorer::CreateChartPanel(TChartPanelFactory &factory)
 
 void TfrmExplorer::WireTrading()
 {
-    TClientTrading &t = *m_dm.Trading;
-    t.OnCustomerChange = [this](TClientTrading *) {
+    TClientTrading *t = m_dm.Trading.get();
+    connect(t, &TClientTrading::OnCustomerChange, this, [this] {
         UpdateTitle();
         m_accountGrid->Fill();
         UpdateSummaryLine();
-    };
-    t.OnProductsChange = [this](TClientTrading *) {
-        m_rateGrid->Rebuild();
-        m_ratePanel->Rebuild(); // the tiles point at the replaced products as well
-    };
-    t.OnBillsChange = [this](TClientTrading *) {
-        m_orderGrid->Rebuild();
-        UpdateSummaryLine();
-    };
-    t.OnPendBillsChange = [this](TClientTrading *) { m_pendGrid->Rebuild(); };
-    t.OnHistoryChange = [this](TClientTrading *) { m_histGrid->Rebuild(); };
-    t.OnMailsChange = [this](TClientTrading *) { OnMailsChanged(); };
-    t.OnForcedLogout = [this] { OnForcedLogout(); };
-    t.OnSessionRestored = [this](TClientTrading *, bool ok, const std::string &error) {
-        OnSessionRestored(ok, error);
-    };
+    });
+    connect(t, &TClientTrading::OnProductsChange, m_rateGrid, &TKvRateGrid::Rebuild);
+    // The tiles point at the replaced products as well.
+    connect(t, &TClientTrading::OnProductsChange, m_ratePanel, &TKvRatePanel::Rebuild);
+    connect(t, &TClientTrading::OnBillsChange, m_orderGrid, &TKvOrderGridS::Rebuild);
+    connect(t, &TClientTrading::OnBillsChange, this, &TfrmExplorer::UpdateSummaryLine);
+    connect(t, &TClientTrading::OnPendBillsChange, m_pendGrid, &TKvPendOrderGridS::Rebuild);
+    connect(t, &TClientTrading::OnHistoryChange, m_histGrid, &TKvHistOrderGrid::Rebuild);
+    connect(t, &TClientTrading::OnMailsChange, this, &TfrmExplorer::OnMailsChanged);
+    connect(t, &TClientTrading::OnForcedLogout, this, &TfrmExplorer::OnForcedLogout);
+    connect(t, &TClientTrading::OnSessionRestored, this, &TfrmExplorer::OnSessionRestored);
+}
+
+void TfrmExplorer::WireTicks()
+{
+    // After the model lists took a tick: the quote views and the charts, then the window's
+    // own share (account and captions), in this order.
+    TTickAnnouncer *ticks = m_dm.TickAnnouncer.get();
+    connect(ticks, &TTickAnnouncer::OnTick, m_rateGrid, &TKvRateGrid::TickArrived);
+    connect(ticks, &TTickAnnouncer::OnTick, m_ratePanel, &TKvRatePanel::TickArrived);
+    connect(ticks, &TTickAnnouncer::OnTick, m_chart, &TChartPanelBase::DoTick);
+    connect(ticks, &TTickAnnouncer::OnTick, this, &TfrmExplorer::DoTick);
 }
 
 void TfrmExplorer::OnSessionRestored(bool ok, const std::string &error)
@@ -335,10 +341,6 @@ void TfrmExplorer::FlushViews()
 void TfrmExplorer::DoTick(const TTickRecord &tick)
 {
     FetchSideTexts();
-    m_rateGrid->TickArrived(tick);
-    m_ratePanel->TickArrived(tick);
-    m_chart->DoTick(tick);
-
     if (m_dm.Bills && m_dm.Bills->Changed && m_dm.Customer) {
         // The positions are revalued with every tick (the model observers did that); the
         // account's sums wait until the batch of ticks that arrived together is through.
@@ -380,10 +382,10 @@ void TfrmExplorer::FinishStartup()
         return;
     m_startupDone = true;
 
-    // The window's observer comes after the product list and the bill lists, so it sees
+    // The announcer comes after the product list and the bill lists, so the window sees
     // every tick after they took it.
     m_dm.RegisterTickObservers();
-    m_dm.TickContainer->AddObserver(m_observer.get());
+    WireTicks();
     m_dm.SetQuoteStreamActive(true);
     m_dm.Trading->NotifyReady();
     m_newsGrid->SetActive(true);

@@ -63,14 +63,13 @@ protected:
         c.SetRequest(TChartRequest::Make("EURUSD", 30, 5, -5));
         c.SetSymbol("EURUSD");
         c.SetClockForTest(kNow);
-        c.OnHistoryLoaded = [this](TChartDataContainer *) { ++loaded; };
-        c.OnBarChanged = [this](TChartDataContainer *, const TTickRecord &, bool isNew,
-                                const TChartData &bar) {
-            changes.push_back({isNew, bar});
-        };
-        c.OnHistoryError = [this](TChartDataContainer *, const std::string &e) {
-            errors.push_back(e);
-        };
+        QObject::connect(&c, &TChartDataContainer::OnHistoryLoaded, [this] { ++loaded; });
+        QObject::connect(&c, &TChartDataContainer::OnBarChanged,
+                         [this](const TTickRecord &, bool isNew, const TChartData &bar) {
+                             changes.push_back({isNew, bar});
+                         });
+        QObject::connect(&c, &TChartDataContainer::OnHistoryError,
+                         [this](const std::string &e) { errors.push_back(e); });
     }
 
     bool Feed(const std::string &symbol, int period, const std::vector<TChartData> &bars)

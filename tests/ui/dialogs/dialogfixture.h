@@ -3,6 +3,7 @@
 #include "app/appdm.h"
 #include "app/clientconfig.h"
 #include "app/sysresources.h"
+#include "app/tickannouncer.h"
 #include "model/companyitem.h"
 #include "model/custbill_query.h"
 #include "model/custbills.h"

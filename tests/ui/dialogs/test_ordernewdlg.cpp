@@ -528,14 +528,14 @@ TEST_F(OrderNewDlg, ResultThatNeverComesEndsAsUnknownAndShowsWhatTheServerHolds)
 
 TEST_F(OrderNewDlg, SubscribesToTicksAfterOneSecondAndLeavesOnClose)
 {
-    const int before = dm->TickContainer->ObserverCount();
+    const int before = dm->TickAnnouncer->ListenerCount();
     Dlg dlg(*dm);
     dlg.Prepare("EURUSD", false);
     EXPECT_FALSE(dlg.Subscribed());
     ASSERT_TRUE(WaitFor([&] { return dlg.Subscribed(); }, 3000));
-    EXPECT_EQ(dm->TickContainer->ObserverCount(), before + 1);
+    EXPECT_EQ(dm->TickAnnouncer->ListenerCount(), before + 1);
     dlg.reject();
-    EXPECT_EQ(dm->TickContainer->ObserverCount(), before);
+    EXPECT_EQ(dm->TickAnnouncer->ListenerCount(), before);
     EXPECT_EQ(dm->Trading->TradeDialog, &dlg);
     {
         Dlg gone(*dm);

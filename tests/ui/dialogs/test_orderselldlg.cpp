@@ -244,7 +244,7 @@ TEST_F(OrderSellDlg, EntryPointsRefuseMissingOrInactive)
 TEST_F(OrderSellDlg, ApplicationQuitUnderAnOpenDialog)
 {
     dm->Bills->AppendCopy(Position("B1", 1, 1));
-    const int observers = dm->TickContainer->ObserverCount();
+    const int listeners = dm->TickAnnouncer->ListenerCount();
     bool sawDialog = false;
     QTimer::singleShot(1500, [&] {
         sawDialog = QApplication::activeModalWidget() != nullptr;
@@ -253,7 +253,7 @@ TEST_F(OrderSellDlg, ApplicationQuitUnderAnOpenDialog)
     EXPECT_TRUE(RunCloseDialog(nullptr, *dm, "B1"));
     EXPECT_TRUE(sawDialog);
     EXPECT_EQ(dm->Trading->TradeDialog, nullptr);
-    EXPECT_EQ(dm->TickContainer->ObserverCount(), observers);
+    EXPECT_EQ(dm->TickAnnouncer->ListenerCount(), listeners);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // exit() also ends every later nested loop until the application loop ran once; let it run
     // so that the tests after this one can open dialogs.

@@ -1,12 +1,12 @@
 #include "app/clientconfig.h"
 #include "app/secretstore.h"
 #include "app/sysresources.h"
+#include "app/tickannouncer.h"
 #include "explorerfixture.h"
 
 #include "model/custbills.h"
 #include "model/mailitem.h"
 #include "model/mails.h"
-#include "model/tickupdateobserver.h"
 #include "net/clienttrading.h"
 #include "ui/account/tfrmbroadcastdlg.h"
 #include "ui/dialogs/ordernewdlgex.h"
@@ -210,7 +210,7 @@ TEST_F(ExplorerTest, TitleFollowsAccountKindAndCustomerUpdates)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("奥凡特交易终端 (模拟账户) DEMO1(张三)"));
     data.dm->Customer->itype = 1;
     data.dm->Customer->FirstName = GbkLit("李四");
-    data.dm->Trading->OnCustomerChange(data.dm->Trading.get());
+    emit data.dm->Trading->OnCustomerChange();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("奥凡特交易终端 (真实账户) DEMO1(李四)"));
 }
 
@@ -269,9 +269,13 @@ TEST_F(ExplorerTest, LayoutCaptionsMenusAndShortcuts)
 TEST_F(ExplorerTest, IdleFinishRegistersAfterModelObserversAndSetsSideCaptions)
 {
     auto w = Make();
-    EXPECT_EQ(data.dm->TickContainer->ObserverCount(), 0);        // nothing before the idle timer
+    // Nothing listens before the idle timer; the announcer is the container's only observer.
+    EXPECT_EQ(data.dm->TickAnnouncer->ListenerCount(), 0);
+    EXPECT_EQ(data.dm->TickContainer->ObserverCount(), 1);
     ASSERT_TRUE(WaitFor([&] { return w->StartupDone(); }, 5000)); // the 2000 ms idle timer
-    EXPECT_EQ(data.dm->TickContainer->ObserverCount(), 4);
+    EXPECT_EQ(data.dm->TickContainer->ObserverCount(), 4);        // the lists, then the announcer
+    // The quote grid, the tiles, the chart panel and the window's own share.
+    EXPECT_EQ(data.dm->TickAnnouncer->ListenerCount(), 4);
     EXPECT_EQ(chart->ActiveSymbol(), "EURUSD");
     EXPECT_EQ(w->SellButton()->text(), QStringLiteral("卖出 1.08500"));
     EXPECT_EQ(w->BuyButton()->text(), QStringLiteral("买入 1.08520"));
@@ -461,13 +465,13 @@ TEST_F(ExplorerTest, BroadcastShowsTheNewestMessageInOneReusedWindow)
     w->show();
     TfrmBroadcastDlg *dlg = w->BroadcastDlg();
     ASSERT_NE(dlg, nullptr);
-    data.dm->Trading->OnMailsChange(data.dm->Trading.get()); // empty list: nothing
+    emit data.dm->Trading->OnMailsChange(); // empty list: nothing
     EXPECT_FALSE(dlg->isVisible());
     for (const char *subject : {"第一条", "第二条"}) {
         TMailItem *m = data.dm->Mails->AddNew();
         m->subject = GbkLit(subject);
         m->content = GbkLit("内容");
-        data.dm->Trading->OnMailsChange(data.dm->Trading.get());
+        emit data.dm->Trading->OnMailsChange();
     }
     EXPECT_EQ(w->findChildren<TfrmBroadcastDlg *>().size(), 1);
     EXPECT_TRUE(dlg->isVisible());
@@ -509,17 +513,23 @@ TEST_F(ExplorerTest, AccountMenusOpenTheirWindows)
     }
 }
 
-TEST_F(ExplorerTest, DestroyedWindowLeavesNoObserverOrHandlerBehind)
+TEST_F(ExplorerTest, DestroyedWindowLeavesNoListenerBehind)
 {
     {
         auto w = Make();
         w->FinishStartup();
-        EXPECT_EQ(data.dm->TickContainer->ObserverCount(), 4);
+        EXPECT_EQ(data.dm->TickAnnouncer->ListenerCount(), 4);
     }
-    EXPECT_EQ(data.dm->TickContainer->ObserverCount(), 3);
-    EXPECT_FALSE(bool(data.dm->Trading->OnBillsChange));
-    EXPECT_FALSE(bool(data.dm->Trading->OnSessionRestored));
+    EXPECT_EQ(data.dm->TickAnnouncer->ListenerCount(), 0);
     data.Tick("EURUSD", 1.1, 1.2); // no window left to reach
+    TClientTrading &t = *data.dm->Trading;
+    emit t.OnCustomerChange();
+    emit t.OnProductsChange();
+    emit t.OnBillsChange();
+    emit t.OnPendBillsChange();
+    emit t.OnHistoryChange();
+    emit t.OnMailsChange();
+    emit t.OnSessionRestored(false, "gone");
 }
 
 // What happened behind the trader's back is said in the status line, in the table's language:
@@ -547,11 +557,11 @@ TEST_F(ExplorerTest, StatusLineNoticesForDamagedLanguageFileAndRestoredSession)
     EXPECT_TRUE(w->NoticeLabel()->text().contains(QStringLiteral("English.lng")));
 
     TClientTrading &t = *data.dm->Trading;
-    t.OnSessionRestored(&t, true, "");
+    emit t.OnSessionRestored(true, "");
     EXPECT_TRUE(
         w->NoticeLabel()->text().endsWith(QStringLiteral("Session restored, account reloaded")))
         << w->NoticeLabel()->text().toStdString();
-    t.OnSessionRestored(&t, false, GbkLit("密码错误"));
+    emit t.OnSessionRestored(false, GbkLit("密码错误"));
     EXPECT_TRUE(w->NoticeLabel()->text().endsWith(QString::fromUtf8("密码错误")))
         << w->NoticeLabel()->text().toStdString();
 }
