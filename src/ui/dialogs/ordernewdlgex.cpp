@@ -1,6 +1,7 @@
 #include "ui/dialogs/ordernewdlgex.h"
 
 #include "app/appdm.h"
+#include "app/orderoutcomeservice.h"
 #include "app/orderrules.h"
 #include "app/sysresources.h"
 #include "core/numberformat.h"
@@ -13,7 +14,6 @@
 #include "model/tickrecord.h"
 #include "net/clienttrading.h"
 #include "ui/dialogs/dlgparts.h"
-#include "ui/dialogs/lostreplywatch.h"
 #include "ui/dialogs/pricepanel.h"
 #include "ui/dialogs/qtychoicelist.h"
 #include "ui/kit/uikit.h"
@@ -63,7 +63,7 @@ QLabel *BuddyLabel(QWidget *parent, const char *name, const char *caption, QWidg
 
 TfrmOrderNewDlgEx::TfrmOrderNewDlgEx(TAppDM &dm, QWidget *parent)
     : TfrmOrderBaseDlg(dm, parent, "TfrmOrderNewDlgEx", pgEntry + 1, pgWait),
-      m_watch(std::make_unique<TLostReplyWatch>(dm))
+      m_outcome(new TOrderOutcomeService(dm, this))
 {
     setWindowTitle(QStringLiteral("订单"));
     setModal(true);
@@ -74,8 +74,12 @@ TfrmOrderNewDlgEx::TfrmOrderNewDlgEx(TAppDM &dm, QWidget *parent)
     BuildEntryPage(m_ui.pages->widget(pgEntry));
     BuildStatusPages();
 
-    m_watch->OnLost = [this] { LinkLost(); };
-    m_watch->OnRestored = [this](bool ok) { LinkRestored(ok); };
+    connect(m_outcome, &TOrderOutcomeService::lost, this, &TfrmOrderNewDlgEx::LinkLost);
+    connect(m_outcome, &TOrderOutcomeService::reloadFailed, this, [this] {
+        if (m_waiting)
+            m_ui.waitText->setText(RefreshFailedText(*this));
+    });
+    connect(m_outcome, &TOrderOutcomeService::settled, this, &TfrmOrderNewDlgEx::OutcomeSettled);
     Created();
 
     // Opening, step 1: side texts, account, ticks after one second.
@@ -461,17 +465,13 @@ void TfrmOrderNewDlgEx::SubmitOrder(bool entry, bool isBuy)
 
 void TfrmOrderNewDlgEx::Send()
 {
-    m_knownBills.clear();
-    for (TCustBills *list : {DM().Bills.get(), DM().PendBills.get()}) {
-        TCollectionEx::LockGuard guard(*list);
-        list->ForEachBill([&](const TCustBillItem &b) { m_knownBills.insert(b.BillId); });
-    }
     // Watch the link before the order leaves: a drop right after the send must not pass
     // unseen.
-    m_watch->Arm();
+    m_outcome->Arm(m_order.stype == "MO" ? TPostedOrder::TKind::Market : TPostedOrder::TKind::Entry,
+                   m_order);
     std::string err;
     if (!Trading().OpenOrder(m_order, err)) {
-        m_watch->Disarm();
+        m_outcome->Disarm();
         m_ui.failText->setText(QStr(err));
         ShowPage(pgFail);
         return;
@@ -486,7 +486,7 @@ void TfrmOrderNewDlgEx::DoOrderResult(const TTradeResult &result)
     if (!m_waiting)
         return; // nothing of ours is outstanding
     m_waiting = false;
-    m_watch->Disarm();
+    m_outcome->Disarm();
     if (!result.Done()) {
         m_ui.failText->setText(
             QStr(Trading().CodeText(result.MsgCode, GbkLit("交易发生未知错误."))));
@@ -519,35 +519,17 @@ void TfrmOrderNewDlgEx::LinkLost()
 {
     if (!m_waiting)
         return;
-    ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText, m_watch->TimedOut());
+    ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText, m_outcome->TimedOut());
 }
 
-void TfrmOrderNewDlgEx::LinkRestored(bool refreshed)
+void TfrmOrderNewDlgEx::OutcomeSettled(const TOrderOutcome &outcome)
 {
     if (!m_waiting)
         return;
-    if (!refreshed) {
-        m_ui.waitText->setText(RefreshFailedText(*this));
-        return;
-    }
-    // The order is the one bill the account did not hold before, of this symbol, side and
-    // quantity (an entry order may have been filled meanwhile: both lists are searched).
-    const TCustBillItem *found = nullptr;
-    TCustBillItem copy;
-    for (TCustBills *list : {DM().Bills.get(), DM().PendBills.get()}) {
-        TCollectionEx::LockGuard guard(*list);
-        list->ForEachBill([&](const TCustBillItem &b) {
-            if (!found && !m_knownBills.count(b.BillId) && SameText(b.Symbol, m_order.Symbol) &&
-                b.itype == m_order.itype && b.Qty == m_order.Qty) {
-                copy = b;
-                found = &copy;
-            }
-        });
-    }
     m_waiting = false;
-    const bool noReply = m_watch->TimedOut();
-    m_watch->Disarm();
-    if (!found) {
+    const bool noReply = m_outcome->TimedOut();
+    const std::vector<TCustBillItem> &in = outcome.open.empty() ? outcome.pending : outcome.open;
+    if (outcome.kind != TOrderOutcome::TKind::Booked || in.empty()) {
         m_ui.failText->setText(noReply ? FormText("OutcomeNotBookedNoReply",
                                                   "服务器曾经没有回应。现在服务器上没有这个订单:"
                                                   "订单没有执行。")
@@ -557,6 +539,7 @@ void TfrmOrderNewDlgEx::LinkRestored(bool refreshed)
         ShowPage(pgFail);
         return;
     }
+    const TCustBillItem *found = &in.front();
     const bool buy = found->itype != 0;
     const double lots = Products().AmountToLots(found->Symbol, found->Amount);
     m_ui.okText->setText(Fill(

@@ -4,7 +4,6 @@
 #include "ui/dialogs/orderbasedlg.h"
 
 #include <memory>
-#include <set>
 #include <string>
 
 class QButtonGroup;
@@ -19,7 +18,8 @@ class QTabWidget;
 
 namespace orv {
 
-class TLostReplyWatch;
+class TOrderOutcomeService;
+struct TOrderOutcome;
 class TPricePanel;
 
 // The new-order dialog: a market order from one of two price tiles, or an entry (stop or limit)
@@ -107,15 +107,13 @@ private:
     void Send();
     void FailOk();
     void LinkLost();
-    void LinkRestored(bool refreshed);
+    void OutcomeSettled(const TOrderOutcome &outcome);
     double Point() const;
 
     Controls m_ui;
     TCustBillItem m_order;
     bool m_waiting = false;
-    // Bill ids the account held when the order was sent, to find it after a lost reply.
-    std::set<std::string> m_knownBills;
-    std::unique_ptr<TLostReplyWatch> m_watch;
+    TOrderOutcomeService *m_outcome;
 };
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "ui/dialogs/orderselldlgex.h"
 
 #include "app/appdm.h"
+#include "app/orderoutcomeservice.h"
 #include "app/orderrules.h"
 #include "core/numberformat.h"
 #include "model/companyitem.h"
@@ -12,7 +13,6 @@
 #include "model/tickrecord.h"
 #include "net/clienttrading.h"
 #include "ui/dialogs/dlgparts.h"
-#include "ui/dialogs/lostreplywatch.h"
 #include "ui/dialogs/pricepanel.h"
 #include "ui/dialogs/qtychoicelist.h"
 #include "ui/kit/uikit.h"
@@ -61,7 +61,7 @@ QComboBox *SideList(QWidget *parent, const char *name)
 
 TfrmOrderSellDlgEx::TfrmOrderSellDlgEx(TAppDM &dm, QWidget *parent)
     : TfrmOrderBaseDlg(dm, parent, "TfrmOrderSellDlgEx", pgClose + 1, pgWait),
-      m_watch(std::make_unique<TLostReplyWatch>(dm))
+      m_outcome(new TOrderOutcomeService(dm, this))
 {
     setModal(true);
     const char *names[] = {"tsModify", "tsClose", "tsWait", "tsOk", "tsError"};
@@ -71,8 +71,11 @@ TfrmOrderSellDlgEx::TfrmOrderSellDlgEx(TAppDM &dm, QWidget *parent)
     BuildClosePage(m_ui.pages->widget(pgClose));
     BuildStatusPages();
 
-    m_watch->OnLost = [this] { LinkLost(); };
-    m_watch->OnRestored = [this](bool ok) { LinkRestored(ok); };
+    connect(m_outcome, &TOrderOutcomeService::lost, this, &TfrmOrderSellDlgEx::LinkLost);
+    connect(m_outcome, &TOrderOutcomeService::reloadFailed, this,
+            &TfrmOrderSellDlgEx::ReloadFailed);
+    connect(m_outcome, &TOrderOutcomeService::settled, this,
+            &TfrmOrderSellDlgEx::OutcomeSettled);
     Created();
     StartTickTimer();
 }
@@ -324,12 +327,11 @@ void TfrmOrderSellDlgEx::SubmitClose()
         MarkInvalid(m_ui.closeQty, m_ui.closeQty);
         return;
     }
-    m_openQtyBefore = pos.Qty - pos.CloseQty;
     m_positionAmount = pos.Amount;
-    m_watch->Arm();
+    m_outcome->Arm(TPostedOrder::TKind::Close, m_close);
     std::string err;
     if (!Trading().CloseOrder(m_close, err)) {
-        m_watch->Disarm();
+        m_outcome->Disarm();
         m_ui.errorText->setText(QStr(err));
         ShowPage(pgError);
         return;
@@ -344,7 +346,7 @@ void TfrmOrderSellDlgEx::DoOrderResult(const TTradeResult &result)
     if (!m_waiting)
         return;
     m_waiting = false;
-    m_watch->Disarm();
+    m_outcome->Disarm();
     if (!result.Done()) {
         m_ui.errorText->setText(
             QStr(Trading().CodeText(result.MsgCode, GbkLit("交易发生未知错误."))));
@@ -408,47 +410,43 @@ void TfrmOrderSellDlgEx::SubmitModify()
     // until the server's lists are read again.
     m_modifying = true;
     m_ui.submit->setEnabled(false);
-    if (Trading().IsConnected()) {
-        LinkRestored(TLostReplyWatch::RefreshBills(DM()));
-        return;
-    }
-    m_watch->ArmLost();
-    LinkLost();
+    const bool linkUp = Trading().IsConnected();
+    m_outcome->ArmLost(TPostedOrder::TKind::Modify, changed);
+    if (!linkUp)
+        LinkLost();
 }
 
 void TfrmOrderSellDlgEx::LinkLost()
 {
     if (m_waiting) {
-        ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText, m_watch->TimedOut());
+        ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText, m_outcome->TimedOut());
     } else if (m_modifying) {
         m_ui.status->setText(FormText("ModifyUnknown", "连接中断,修改结果未知。重新连接并登录后,"
                                                        "这里将显示服务器上的止损和止盈。"));
     }
 }
 
-void TfrmOrderSellDlgEx::LinkRestored(bool refreshed)
+void TfrmOrderSellDlgEx::ReloadFailed()
 {
-    if (!refreshed) {
+    if (m_waiting || m_modifying)
         (m_waiting ? m_ui.waitText : m_ui.status)->setText(RefreshFailedText(*this));
-        if (m_modifying && !m_watch->Armed())
-            m_watch->ArmLost(); // try again after the next reconnect
-        return;
-    }
-    const bool noReply = m_watch->TimedOut();
-    m_watch->Disarm();
+}
+
+void TfrmOrderSellDlgEx::OutcomeSettled(const TOrderOutcome &outcome)
+{
+    const bool noReply = m_outcome->TimedOut();
     if (m_modifying) {
         m_modifying = false;
         m_ui.submit->setEnabled(true);
-        ShowServerStopLimit();
+        ShowServerStopLimit(outcome);
         return;
     }
     if (!m_waiting)
         return;
     m_waiting = false;
-    TCustBillItem pos;
-    const bool still = Position(pos);
-    const int openNow = still ? pos.Qty - pos.CloseQty : 0;
-    if (openNow < m_openQtyBefore) {
+    if (outcome.kind == TOrderOutcome::TKind::Booked) {
+        const bool still = !outcome.open.empty();
+        const TCustBillItem pos = still ? outcome.open.front() : TCustBillItem();
         const QString left = QStr(
             FormatNumber(2, Products().AmountToLots(m_symbol, pos.Amount - pos.CloseAmount), true));
         if (noReply)
@@ -478,16 +476,16 @@ void TfrmOrderSellDlgEx::LinkRestored(bool refreshed)
     ShowPage(pgError);
 }
 
-void TfrmOrderSellDlgEx::ShowServerStopLimit()
+void TfrmOrderSellDlgEx::ShowServerStopLimit(const TOrderOutcome &outcome)
 {
-    TCustBillItem pos;
     const TProductItem *p = Product();
-    if (!Position(pos) || !p) {
+    if (outcome.open.empty() || !p) {
         m_ui.status->setText(FormText("ModifyGone", "连接曾经中断。重新登录后,服务器上已经"
                                                     "没有这个持仓了。"));
         m_ui.submit->setEnabled(false);
         return;
     }
+    const TCustBillItem &pos = outcome.open.front();
     m_ui.stop->setValue(pos.Stop);
     m_ui.limit->setValue(pos.Limit);
     m_ui.stopCheck->setChecked(pos.Stop != 0);

@@ -16,7 +16,8 @@ class QTabWidget;
 
 namespace orv {
 
-class TLostReplyWatch;
+class TOrderOutcomeService;
+struct TOrderOutcome;
 class TPricePanel;
 
 // The dialog of an open position: close it at market, fully or in part ("市价平仓"), or change
@@ -90,17 +91,17 @@ private:
     void UpdateAmount();
     void CheckToggled(bool stop, bool on);
     void LinkLost();
-    void LinkRestored(bool refreshed);
-    void ShowServerStopLimit();
+    void ReloadFailed();
+    void OutcomeSettled(const TOrderOutcome &outcome);
+    void ShowServerStopLimit(const TOrderOutcome &outcome);
 
     Controls m_ui;
     std::string m_billId;
     TCustBillItem m_close;
-    int m_openQtyBefore = 0;
     double m_positionAmount = 0;
     bool m_waiting = false;   // a close order waits for its result
     bool m_modifying = false; // a stop/limit change's outcome is unknown
-    std::unique_ptr<TLostReplyWatch> m_watch;
+    TOrderOutcomeService *m_outcome;
 };
 
 } // namespace orv

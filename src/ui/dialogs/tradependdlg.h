@@ -15,7 +15,8 @@ class QPushButton;
 namespace orv {
 
 class TBoundSpin;
-class TLostReplyWatch;
+class TOrderOutcomeService;
+struct TOrderOutcome;
 
 // The dialog of a pending (entry) order: change its stop and limit, or cancel it.
 class TfrmTradePendDlg : public TfrmTradeBaseDlg
@@ -58,17 +59,17 @@ private:
     bool FillFromBill();
     // After a delete or modify request: close on success, wait for the link when it was
     // missing, show the server's refusal otherwise.
-    void Conclude(bool ok, int code, const std::string &err, bool deleting);
-    // A request failed for want of a link: show what the server holds once it is back.
-    void OutcomeUnknown(bool deleting);
-    void LinkRestored(bool refreshed);
+    void Conclude(bool ok, int code, const std::string &err, const TCustBillItem &sent,
+                  bool deleting);
+    void ReloadFailed();
+    void OutcomeSettled(const TOrderOutcome &outcome);
 
     Controls m_ui;
     std::string m_billId;
     TPendingBounds m_bounds;
     bool m_unknown = false;
     bool m_deleting = false;
-    std::unique_ptr<TLostReplyWatch> m_watch;
+    TOrderOutcomeService *m_outcome;
 };
 
 } // namespace orv
