@@ -74,8 +74,7 @@ TfrmOrderSellDlgEx::TfrmOrderSellDlgEx(TAppDM &dm, QWidget *parent)
     connect(m_outcome, &TOrderOutcomeService::lost, this, &TfrmOrderSellDlgEx::LinkLost);
     connect(m_outcome, &TOrderOutcomeService::reloadFailed, this,
             &TfrmOrderSellDlgEx::ReloadFailed);
-    connect(m_outcome, &TOrderOutcomeService::settled, this,
-            &TfrmOrderSellDlgEx::OutcomeSettled);
+    connect(m_outcome, &TOrderOutcomeService::settled, this, &TfrmOrderSellDlgEx::OutcomeSettled);
     Created();
     StartTickTimer();
 }
