@@ -94,7 +94,7 @@ QJsonArray BillsJson(const std::vector<TCustBillItem> &bills)
 
 // The outcome-unknown report: once the link is back, the session restored and the account
 // lists reloaded, the bills that belong to the order are shown as the server has them.
-int ReportUnknownOutcome(TCliSession &s, TOrderOutcomeService &outcome)
+void ReportUnknownOutcome(TCliSession &s, TOrderOutcomeService &outcome)
 {
     TAppDM &dm = s.DM();
     bool reloadFailed = false;
@@ -127,7 +127,6 @@ int ReportUnknownOutcome(TCliSession &s, TOrderOutcomeService &outcome)
         o.insert("server", server);
     }
     PrintJson(o);
-    return kExitOutcomeUnknown;
 }
 
 // Prints the bill `id` of `list` once the server's push has brought it (or null).
@@ -154,30 +153,50 @@ double OptPrice(const TCliArgs &args, const char *name, double def)
     return args.Num(name).value_or(def);
 }
 
+// Sends the order, watched from before it leaves, and waits for its result. False when the
+// outcome is unknown; that has been reported then.
+bool PostWatched(TCliSession &s, TPostedOrder::TKind kind, const TCustBillItem &order,
+                 TTradeResult &r)
+{
+    TOrderOutcomeService outcome(s.DM());
+    outcome.Arm(kind, order);
+    Post(s, order, kind == TPostedOrder::TKind::Close);
+    if (AwaitResult(s, outcome, r))
+        return true;
+    ReportUnknownOutcome(s, outcome);
+    return false;
+}
+
+// A market order (entry false) or an entry order at `price`, with the --stop and --limit
+// prices, checked by the dialogs' rules, sent, and its bill shown once the server pushes it.
+int PlaceNewOrder(TCliSession &s, const TCliArgs &args, const std::string &symbol, bool isBuy,
+                  double lots, bool entry, double price)
+{
+    TAppDM &dm = s.DM();
+    TProductItem &p = s.ProductWithPrice(symbol);
+    TCustBillItem order;
+    std::string err;
+    if (!BuildNewOrder(p, *dm.Customer, isBuy, lots, entry, price, OptPrice(args, "stop", 0),
+                       OptPrice(args, "limit", 0), order, err))
+        throw CliError{err, 0};
+    TPriceRuleFailure f;
+    if (!CheckNewOrder(p, order, f))
+        RuleFailed(s, p, f);
+    TTradeResult r;
+    if (!PostWatched(s, entry ? TPostedOrder::TKind::Entry : TPostedOrder::TKind::Market, order, r))
+        return kExitOutcomeUnknown;
+    PrintBillWhenPushed(entry ? *dm.PendBills : *dm.Bills, r.BillId,
+                        entry ? "pending" : "position");
+    return 0;
+}
+
 } // namespace
 
 int CmdMarket(TCliSession &s, const TCliArgs &args, bool isBuy)
 {
     const std::string symbol = args.Pos(0, "SYMBOL");
     const double lots = args.PosNum(1, "LOTS");
-    TAppDM &dm = s.DM();
-    TProductItem &p = s.ProductWithPrice(symbol);
-    TCustBillItem order;
-    std::string err;
-    if (!BuildNewOrder(p, *dm.Customer, isBuy, lots, false, 0, OptPrice(args, "stop", 0),
-                       OptPrice(args, "limit", 0), order, err))
-        throw CliError{err, 0};
-    TPriceRuleFailure f;
-    if (!CheckNewOrder(p, order, f))
-        RuleFailed(s, p, f);
-    TOrderOutcomeService outcome(dm);
-    outcome.Arm(TPostedOrder::TKind::Market, order);
-    Post(s, order, false);
-    TTradeResult r;
-    if (!AwaitResult(s, outcome, r))
-        return ReportUnknownOutcome(s, outcome);
-    PrintBillWhenPushed(*dm.Bills, r.BillId, "position");
-    return 0;
+    return PlaceNewOrder(s, args, symbol, isBuy, lots, false, 0);
 }
 
 int CmdEntry(TCliSession &s, const TCliArgs &args)
@@ -188,24 +207,7 @@ int CmdEntry(TCliSession &s, const TCliArgs &args)
     const std::string symbol = args.Pos(1, "SYMBOL");
     const double lots = args.PosNum(2, "LOTS");
     const double price = args.PosNum(3, "PRICE");
-    TAppDM &dm = s.DM();
-    TProductItem &p = s.ProductWithPrice(symbol);
-    TCustBillItem order;
-    std::string err;
-    if (!BuildNewOrder(p, *dm.Customer, side == "buy", lots, true, price, OptPrice(args, "stop", 0),
-                       OptPrice(args, "limit", 0), order, err))
-        throw CliError{err, 0};
-    TPriceRuleFailure f;
-    if (!CheckNewOrder(p, order, f))
-        RuleFailed(s, p, f);
-    TOrderOutcomeService outcome(dm);
-    outcome.Arm(TPostedOrder::TKind::Entry, order);
-    Post(s, order, false);
-    TTradeResult r;
-    if (!AwaitResult(s, outcome, r))
-        return ReportUnknownOutcome(s, outcome);
-    PrintBillWhenPushed(*dm.PendBills, r.BillId, "pending");
-    return 0;
+    return PlaceNewOrder(s, args, symbol, side == "buy", lots, true, price);
 }
 
 int CmdClose(TCliSession &s, const TCliArgs &args)
@@ -222,12 +224,9 @@ int CmdClose(TCliSession &s, const TCliArgs &args)
         throw CliError{err, 0};
     const int32_t remaining = position->Qty - position->CloseQty - order.Qty;
     const std::string positionId = position->BillId;
-    TOrderOutcomeService outcome(dm);
-    outcome.Arm(TPostedOrder::TKind::Close, order);
-    Post(s, order, true);
     TTradeResult r;
-    if (!AwaitResult(s, outcome, r))
-        return ReportUnknownOutcome(s, outcome);
+    if (!PostWatched(s, TPostedOrder::TKind::Close, order, r))
+        return kExitOutcomeUnknown;
     // The push of the changed bills removes the position or reduces it.
     TCustBillItem *left = nullptr;
     WaitPumpingEvents(
