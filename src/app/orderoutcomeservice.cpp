@@ -91,10 +91,11 @@ void TOrderOutcomeService::WatchLink(bool on)
         return [self, prev, then](TIPClientBase *s, const std::string &h, int p) {
             const Handler before = prev;
             const QPointer<TOrderOutcomeService> service = self;
+            const auto next = then;
             if (before)
                 before(s, h, p);
             if (service)
-                (service.data()->*then)();
+                (service.data()->*next)();
         };
     };
     t.OnConnected = chain(m_prevConnected, &TOrderOutcomeService::Reconnected);

@@ -6,11 +6,13 @@
 #include "model/custbill_query.h"
 #include "model/custbills.h"
 #include "model/customeritem.h"
+#include "model/tickfeedclient.h"
 #include "net/clienttrading.h"
 #include "service/scriptedserver.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -239,10 +241,10 @@ TEST_F(OrderOutcome, DisarmedByTheResultItStaysQuiet)
     ServeBills({}, {});
     dm->Trading->TradeResultTimeout = 60000;
     TOrderOutcomeService service(*dm);
-    int signals = 0;
-    QObject::connect(&service, &TOrderOutcomeService::lost, [&] { ++signals; });
+    int announced = 0;
+    QObject::connect(&service, &TOrderOutcomeService::lost, [&] { ++announced; });
     QObject::connect(&service, &TOrderOutcomeService::settled,
-                     [&](const TOrderOutcome &) { ++signals; });
+                     [&](const TOrderOutcome &) { ++announced; });
     const bool handlerBefore = bool(dm->Trading->Transport().OnDisconnected);
     service.Arm(TKind::Market, Bill("", 1, 1));
     EXPECT_TRUE(bool(dm->Trading->Transport().OnDisconnected));
@@ -251,7 +253,7 @@ TEST_F(OrderOutcome, DisarmedByTheResultItStaysQuiet)
     ASSERT_TRUE(WaitFor([&] { return !dm->Trading->IsConnected(); }));
     ASSERT_TRUE(WaitFor([&] { return dm->Trading->IsConnected(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(signals, 0);
+    EXPECT_EQ(announced, 0);
     EXPECT_TRUE(server->RequestsWith(6021).empty());
     EXPECT_EQ(dm->Bills->Count(), 1);
     // The transport's handlers are what they were before.
