@@ -45,7 +45,9 @@ std::string Fill(std::string format, const std::vector<std::string> &values)
 {
     std::string bound;
     FormatPrice(p.Digit, false, "", bound, f.bound);
-    const std::string what = f.field == "price" ? "entry" : f.field;
+    const char *what = f.field == TPriceField::Price  ? "entry"
+                       : f.field == TPriceField::Stop ? "stop"
+                                                      : "limit";
     const std::string format = f.mustBeAbove
                                    ? s.Text("PriceAtLeast", "the %s price must be at least %s")
                                    : s.Text("PriceAtMost", "the %s price must be at most %s");

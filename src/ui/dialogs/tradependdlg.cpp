@@ -1,7 +1,6 @@
 #include "ui/dialogs/tradependdlg.h"
 
 #include "app/appdm.h"
-#include "app/orderoutcomeservice.h"
 #include "app/sysresources.h"
 #include "core/numberformat.h"
 #include "model/companyitem.h"
@@ -29,8 +28,7 @@
 namespace orv {
 
 TfrmTradePendDlg::TfrmTradePendDlg(TAppDM &dm, QWidget *parent)
-    : TfrmTradeBaseDlg(dm, parent, "TfrmTradePendDlg"),
-      m_outcome(new TOrderOutcomeService(dm, this))
+    : TfrmTradeBaseDlg(dm, parent, "TfrmTradePendDlg")
 {
     ProductList()->setEnabled(false);
     QGroupBox *group = PageGroup();
@@ -51,10 +49,8 @@ TfrmTradePendDlg::TfrmTradePendDlg(TAppDM &dm, QWidget *parent)
         s->setRange(0, 1e9);
         s->setKeyboardTracking(false);
     }
-    m_ui.stopLabel = NamedLabel(group, "lbStop", "止损：");
-    m_ui.stopLabel->setBuddy(m_ui.stop);
-    m_ui.limitLabel = NamedLabel(group, "lbLimit", "止盈：");
-    m_ui.limitLabel->setBuddy(m_ui.limit);
+    m_ui.stopLabel = BuddyLabel(group, "lbStop", "止损：", m_ui.stop);
+    m_ui.limitLabel = BuddyLabel(group, "lbLimit", "止盈：", m_ui.limit);
     m_ui.stopHint = ValueLabel(group, "lbStopHint");
     m_ui.limitHint = ValueLabel(group, "lbLimitHint");
     m_ui.status = ValueLabel(this, "lbStatus");
@@ -89,8 +85,6 @@ TfrmTradePendDlg::TfrmTradePendDlg(TAppDM &dm, QWidget *parent)
     connect(m_ui.del, &QPushButton::clicked, this, &TfrmTradePendDlg::DeleteOrder);
     connect(m_ui.modify, &QPushButton::clicked, this, &TfrmTradePendDlg::ModifyOrder);
     connect(m_ui.cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_outcome, &TOrderOutcomeService::reloadFailed, this, &TfrmTradePendDlg::ReloadFailed);
-    connect(m_outcome, &TOrderOutcomeService::settled, this, &TfrmTradePendDlg::OutcomeSettled);
     Created();
 }
 
@@ -197,7 +191,7 @@ bool TfrmTradePendDlg::CheckFields()
     TPriceRuleFailure failure;
     if (CheckPendingStopLimit(*p, bill, m_ui.stop->value(), m_ui.limit->value(), failure))
         return true;
-    if (failure.field == "stop")
+    if (failure.field == TPriceField::Stop)
         MarkInvalid(m_ui.stopLabel, m_ui.stop);
     else
         MarkInvalid(m_ui.limitLabel, m_ui.limit);
@@ -249,32 +243,29 @@ void TfrmTradePendDlg::Conclude(bool ok, int code, const std::string &err,
     }
     // The request may have reached the server before the link failed: the outcome is unknown
     // until the server's lists are read again (at once when the link is up).
-    m_unknown = true;
-    m_deleting = deleting;
     m_ui.del->setEnabled(false);
     m_ui.modify->setEnabled(false);
-    const bool linkUp = Trading().IsConnected();
-    m_outcome->ArmLost(deleting ? TPostedOrder::TKind::Cancel : TPostedOrder::TKind::Modify, sent);
-    if (!linkUp)
-        m_ui.status->setText(FormText("OutcomeUnknown", "连接中断,操作结果未知。重新连接并登录后,"
-                                                        "这里将显示服务器上的委托订单。"));
+    AwaitOutcome(deleting ? TPostedOrder::TKind::Cancel : TPostedOrder::TKind::Modify, sent);
 }
 
-void TfrmTradePendDlg::ReloadFailed()
+void TfrmTradePendDlg::OutcomeLost()
 {
-    if (m_unknown)
-        m_ui.status->setText(FormText("OutcomeRefreshFailed", "已重新连接,但无法读取账户的订单。"
-                                                              "请在委托列表中查看这个订单。"));
+    m_ui.status->setText(FormText("OutcomeUnknown", "连接中断,操作结果未知。重新连接并登录后,"
+                                                    "这里将显示服务器上的委托订单。"));
+}
+
+void TfrmTradePendDlg::OutcomeReloadFailed()
+{
+    m_ui.status->setText(FormText("OutcomeRefreshFailed", "已重新连接,但无法读取账户的订单。"
+                                                          "请在委托列表中查看这个订单。"));
 }
 
 void TfrmTradePendDlg::OutcomeSettled(const TOrderOutcome &outcome)
 {
-    if (!m_unknown)
-        return;
-    m_unknown = false;
     // Only a bill still pending can be changed here; one filled meanwhile is a position now.
     if (outcome.pending.empty()) {
-        const bool deleted = m_deleting && outcome.kind == TOrderOutcome::TKind::Booked;
+        const bool deleted = Posted().kind == TPostedOrder::TKind::Cancel &&
+                             outcome.kind == TOrderOutcome::TKind::Booked;
         m_ui.status->setText(deleted ? FormText("OutcomeDeleted", "连接曾经中断。重新登录后,"
                                                                   "服务器上已经没有这个"
                                                                   "委托订单:订单已删除。")

@@ -4,7 +4,6 @@
 #include "model/custbillitem.h"
 #include "ui/dialogs/tradebasedlg.h"
 
-#include <memory>
 #include <string>
 
 class QComboBox;
@@ -15,8 +14,6 @@ class QPushButton;
 namespace orv {
 
 class TBoundSpin;
-class TOrderOutcomeService;
-struct TOrderOutcome;
 
 // The dialog of a pending (entry) order: change its stop and limit, or cancel it.
 class TfrmTradePendDlg : public TfrmTradeBaseDlg
@@ -54,6 +51,11 @@ public:
     };
     const Controls &Ui() const { return m_ui; }
 
+protected:
+    void OutcomeLost() override;
+    void OutcomeReloadFailed() override;
+    void OutcomeSettled(const TOrderOutcome &outcome) override;
+
 private:
     bool PendingBill(TCustBillItem &out) const;
     bool FillFromBill();
@@ -61,15 +63,10 @@ private:
     // missing, show the server's refusal otherwise.
     void Conclude(bool ok, int code, const std::string &err, const TCustBillItem &sent,
                   bool deleting);
-    void ReloadFailed();
-    void OutcomeSettled(const TOrderOutcome &outcome);
 
     Controls m_ui;
     std::string m_billId;
     TPendingBounds m_bounds;
-    bool m_unknown = false;
-    bool m_deleting = false;
-    TOrderOutcomeService *m_outcome;
 };
 
 } // namespace orv

@@ -7,6 +7,7 @@
 #include "core/debuglog.h"
 #include "core/secrets.h"
 #include "core/textcodec.h"
+#include "ui/dialogs/dlgparts.h"
 #include "ui/kit/uikit.h"
 #include "ui/login/tfrmcustregister.h"
 #include "ui/login/tfrmwarningdlg.h"
@@ -66,14 +67,6 @@ constexpr uint32_t kBodyColour = 14066800;
 constexpr uint32_t kNavy = 0x800000;
 constexpr uint32_t kRed = 255;
 const char *const kSection = "frmLoginX";
-
-void SetTextColour(QWidget *w, const QColor &colour)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    pal.setColor(QPalette::Text, colour);
-    w->setPalette(pal);
-}
 
 QLabel *LinkLabel(const char *name, QWidget *parent)
 {
