@@ -3,11 +3,11 @@
 #include "app/appdm.h"
 #include "app/clientconfig.h"
 #include "app/orderoutcomeservice.h"
-#include "model/custbill_query.h"
 #include "model/custbills.h"
 #include "model/customeritem.h"
 #include "model/tickfeedclient.h"
 #include "net/clienttrading.h"
+#include "service/scriptedbills.h"
 #include "service/scriptedserver.h"
 
 #include <gtest/gtest.h>
@@ -27,27 +27,14 @@ using TKind = TPostedOrder::TKind;
 using TResult = TOrderOutcome::TKind;
 using Bills = std::vector<TCustBillItem>;
 
-TCustBillItem Bill(const char *id, int itype, int qty, int closeQty = 0, int state = 1)
+TCustBillItem Bill(const char *id, int itype, int qty, int closeQty = 0)
 {
-    TCustBillItem b;
-    b.BillId = id;
-    b.CustId = "C1";
-    b.Symbol = "EURUSD";
-    b.itype = itype;
-    b.State = state;
-    b.stype = state == 1 ? "MO" : "ES";
-    b.Qty = qty;
-    b.CloseQty = closeQty;
-    b.UnitSize = 100000;
-    b.Amount = qty * 100000;
-    b.CloseAmount = closeQty * 100000;
-    b.OpenPrice = 1.1;
-    return b;
+    return EurBill(id, itype, qty, closeQty);
 }
 
 TCustBillItem Pending(const char *id, int itype, int qty)
 {
-    return Bill(id, itype, qty, 0, 2);
+    return EurBill(id, itype, qty, 0, 2);
 }
 
 TCustBillItem WithStops(TCustBillItem b, double stop, double limit)
@@ -112,22 +99,6 @@ protected:
     {
         server.reset();
         dm.reset();
-    }
-
-    // The server answers bill queries with these lists; with `answer` false it stays silent.
-    void ServeBills(Bills open, Bills pending, bool answer = true)
-    {
-        server->On(6021, [open, pending, answer](const TScriptedServer::Request &r) {
-            TCustBill_Query q;
-            uint32_t used = 0;
-            q.ReadObjectFromBuf(r.payload.data(), uint32_t(r.payload.size()), used);
-            std::vector<uint8_t> out;
-            for (const TCustBillItem &b : q.BillState == 2 ? pending : open) {
-                const std::vector<uint8_t> one = b.Encode();
-                out.insert(out.end(), one.begin(), one.end());
-            }
-            return TScriptedServer::Answer{6021, out, answer};
-        });
     }
 
     QTemporaryDir dir;
@@ -196,7 +167,7 @@ TEST_F(OrderOutcome, TheServersListsDecideWhatBecameOfTheOrder)
         SCOPED_TRACE(c.what);
         Fill(*dm->Bills, c.openBefore);
         Fill(*dm->PendBills, c.pendingBefore);
-        ServeBills(c.openAfter, c.pendingAfter, c.link != Link::NotBack);
+        ServeBills(*server, c.openAfter, c.pendingAfter, c.link != Link::NotBack);
         ASSERT_TRUE(WaitFor([&] { return dm->Trading->IsConnected(); }));
 
         TOrderOutcomeService service(*dm);
@@ -238,7 +209,7 @@ TEST_F(OrderOutcome, TheServersListsDecideWhatBecameOfTheOrder)
 TEST_F(OrderOutcome, DisarmedByTheResultItStaysQuiet)
 {
     Fill(*dm->Bills, {Bill("OLD1", 1, 1)});
-    ServeBills({}, {});
+    ServeBills(*server, {}, {});
     dm->Trading->TradeResultTimeout = 60000;
     TOrderOutcomeService service(*dm);
     int announced = 0;
