@@ -93,17 +93,6 @@ void AddRow(QGridLayout *grid, int &row, QLabel *caption, QWidget *field)
     grid->addWidget(field, row++, 1);
 }
 
-void SetTextColour(QWidget *w, const QColor &colour)
-{
-    if (!w)
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    w->setPalette(p);
-}
-
 QLabel *ValueLabel(QWidget *parent, const char *name)
 {
     auto *l = new QLabel(parent);

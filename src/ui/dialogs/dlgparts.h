@@ -9,7 +9,6 @@
 #include <string>
 
 class QCheckBox;
-class QColor;
 class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
@@ -32,8 +31,6 @@ QLabel *NamedLabel(QWidget *parent, const char *name, const char *utf8Caption);
 QLabel *BuddyLabel(QWidget *parent, const char *name, const char *utf8Caption, QWidget *buddy);
 // A caption in the first column and its field in the second, on the next row.
 void AddRow(QGridLayout *grid, int &row, QLabel *caption, QWidget *field);
-// The colour of a widget's text (labels, fields, check boxes and buttons alike).
-void SetTextColour(QWidget *w, const QColor &colour);
 // A label filled at run time (never translated).
 QLabel *ValueLabel(QWidget *parent, const char *name);
 QPushButton *NamedButton(QWidget *parent, const char *name, const char *utf8Caption);

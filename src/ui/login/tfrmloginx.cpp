@@ -7,7 +7,6 @@
 #include "core/debuglog.h"
 #include "core/secrets.h"
 #include "core/textcodec.h"
-#include "ui/dialogs/dlgparts.h"
 #include "ui/kit/uikit.h"
 #include "ui/login/tfrmcustregister.h"
 #include "ui/login/tfrmwarningdlg.h"
