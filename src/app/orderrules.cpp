@@ -47,7 +47,7 @@ double OntoGrid(double v, int digits, bool up)
     return (up ? std::ceil(x - 1e-6) : std::floor(x + 1e-6)) / scale;
 }
 
-bool Fail(TPriceRuleFailure &f, const char *field, double bound, bool above)
+bool Fail(TPriceRuleFailure &f, TPriceField field, double bound, bool above)
 {
     f.field = field;
     f.bound = bound;
@@ -157,33 +157,33 @@ bool CheckNewOrder(const TProductItem &product, const TCustBillItem &order,
         if (order.Stop != 0) {
             double b = NewOrderStopLimitBound(product, isSell, true, above);
             if (!PriceWithinBound(order.Stop, b, above))
-                return Fail(failure, "stop", b, above);
+                return Fail(failure, TPriceField::Stop, b, above);
         }
         if (order.Limit != 0) {
             double b = NewOrderStopLimitBound(product, isSell, false, above);
             if (!PriceWithinBound(order.Limit, b, above))
-                return Fail(failure, "limit", b, above);
+                return Fail(failure, TPriceField::Limit, b, above);
         }
         return true;
     }
     const bool isStopEntry = order.stype == "ES";
     double b = PendingPriceBound(product, isSell, isStopEntry, above);
     if (order.OpenPrice == 0 || !PriceWithinBound(order.OpenPrice, b, above))
-        return Fail(failure, "price", b, above);
+        return Fail(failure, TPriceField::Price, b, above);
     const double point = Point(product);
     if (order.Stop != 0) {
         double sb = RoundToDecimals(isSell ? order.OpenPrice + point * product.StopPips
                                            : order.OpenPrice - point * product.StopPips,
                                     product.Digit);
         if (!PriceWithinBound(order.Stop, sb, isSell))
-            return Fail(failure, "stop", sb, isSell);
+            return Fail(failure, TPriceField::Stop, sb, isSell);
     }
     if (order.Limit != 0) {
         double lb = RoundToDecimals(isSell ? order.OpenPrice - point * product.LimitPips
                                            : order.OpenPrice + point * product.LimitPips,
                                     product.Digit);
         if (!PriceWithinBound(order.Limit, lb, !isSell))
-            return Fail(failure, "limit", lb, !isSell);
+            return Fail(failure, TPriceField::Limit, lb, !isSell);
     }
     return true;
 }
@@ -220,12 +220,12 @@ bool CheckPositionStopLimit(const TProductItem &product, const TCustBillItem &po
     if (stop != position.Stop && stop != 0) {
         double b = PositionStopLimitBound(product, isSell, true, above);
         if (!PriceWithinBound(stop, b, above))
-            return Fail(failure, "stop", b, above);
+            return Fail(failure, TPriceField::Stop, b, above);
     }
     if (limit != position.Limit && limit != 0) {
         double b = PositionStopLimitBound(product, isSell, false, above);
         if (!PriceWithinBound(limit, b, above))
-            return Fail(failure, "limit", b, above);
+            return Fail(failure, TPriceField::Limit, b, above);
     }
     return true;
 }
@@ -255,9 +255,9 @@ bool CheckPendingStopLimit(const TProductItem &product, const TCustBillItem &pen
 {
     const TPendingBounds b = PendingStopLimitBounds(product, pending);
     if (stop != 0 && !PriceWithinBound(stop, b.stopBound, b.stopMustBeAbove))
-        return Fail(failure, "stop", b.stopBound, b.stopMustBeAbove);
+        return Fail(failure, TPriceField::Stop, b.stopBound, b.stopMustBeAbove);
     if (limit != 0 && !PriceWithinBound(limit, b.limitBound, b.limitMustBeAbove))
-        return Fail(failure, "limit", b.limitBound, b.limitMustBeAbove);
+        return Fail(failure, TPriceField::Limit, b.limitBound, b.limitMustBeAbove);
     return true;
 }
 

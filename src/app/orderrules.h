@@ -12,10 +12,13 @@ class TProductItem;
 // the user's choice and which stop, limit and entry prices are allowed. Shared by the widgets
 // and the command-line client.
 
+// The price fields the distance rules check: an entry order's price, the stop, the limit.
+enum class TPriceField { Price, Stop, Limit };
+
 // A price that breaks a distance rule: which field, and the boundary it must respect.
 struct TPriceRuleFailure
 {
-    std::string field; // "stop", "limit" or "price"
+    TPriceField field = TPriceField::Price;
     double bound = 0;
     bool mustBeAbove = false;
 };

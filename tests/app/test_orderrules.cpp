@@ -83,30 +83,30 @@ TEST(OrderRules, DistanceChecksOfNewOrders)
         bool buy, entry;
         double price, stop, limit;
         bool ok;
-        const char *field;
+        TPriceField field;
     };
     const Case cases[] = {
         // Market buy: stop at most Ask - 10 pips, limit at least Ask + 20 pips (inclusive).
-        {true, false, 0, 1.2042, 0, true, ""},
-        {true, false, 0, 1.2043, 0, false, "stop"},
-        {true, false, 0, 0, 1.2072, true, ""},
-        {true, false, 0, 0, 1.2071, false, "limit"},
+        {true, false, 0, 1.2042, 0, true, {}},
+        {true, false, 0, 1.2043, 0, false, TPriceField::Stop},
+        {true, false, 0, 0, 1.2072, true, {}},
+        {true, false, 0, 0, 1.2071, false, TPriceField::Limit},
         // Market sell: stop at least Bid + 10 pips, limit at most Bid - 20 pips.
-        {false, false, 0, 1.2060, 1.2030, true, ""},
-        {false, false, 0, 1.2059, 0, false, "stop"},
-        {false, false, 0, 0, 1.2031, false, "limit"},
+        {false, false, 0, 1.2060, 1.2030, true, {}},
+        {false, false, 0, 1.2059, 0, false, TPriceField::Stop},
+        {false, false, 0, 0, 1.2031, false, TPriceField::Limit},
         // Entry sell at the bid: a stop entry that must be 15 pips below it.
-        {false, true, 1.2050, 0, 0, false, "price"},
-        {false, true, 1.2035, 0, 0, true, ""},
+        {false, true, 1.2050, 0, 0, false, TPriceField::Price},
+        {false, true, 1.2035, 0, 0, true, {}},
         // Entry buy limit at most Ask - 15 pips; stop/limit from the entry price by points.
-        {true, true, 1.2037, 0, 0, true, ""},
-        {true, true, 1.2038, 0, 0, false, "price"},
-        {true, true, 1.2037, 1.2036, 0, false, "stop"}, // point x 10 = 0.0010 below
-        {true, true, 1.2037, 1.2027, 1.2057, true, ""},
-        {true, true, 1.2037, 0, 1.2056, false, "limit"},
+        {true, true, 1.2037, 0, 0, true, {}},
+        {true, true, 1.2038, 0, 0, false, TPriceField::Price},
+        {true, true, 1.2037, 1.2036, 0, false, TPriceField::Stop}, // point x 10 = 0.0010 below
+        {true, true, 1.2037, 1.2027, 1.2057, true, {}},
+        {true, true, 1.2037, 0, 1.2056, false, TPriceField::Limit},
         // Entry buy stop at least Ask + 15 pips.
-        {true, true, 1.2067, 0, 0, true, ""},
-        {true, true, 1.2066, 0, 0, false, "price"},
+        {true, true, 1.2067, 0, 0, true, {}},
+        {true, true, 1.2066, 0, 0, false, TPriceField::Price},
     };
     for (const Case &c : cases) {
         TCustBillItem o;
@@ -165,10 +165,10 @@ TEST(OrderRules, ClosingOrderAndPositionChanges)
     TPriceRuleFailure f;
     EXPECT_TRUE(CheckPositionStopLimit(p, pos, 1.2062, 0, f));
     EXPECT_FALSE(CheckPositionStopLimit(p, pos, 1.2061, 0, f));
-    EXPECT_EQ(f.field, "stop");
+    EXPECT_EQ(f.field, TPriceField::Stop);
     EXPECT_TRUE(CheckPositionStopLimit(p, pos, 1.2100, 1.2032, f)); // unchanged stop: no check
     EXPECT_FALSE(CheckPositionStopLimit(p, pos, 0, 1.2033, f));
-    EXPECT_EQ(f.field, "limit");
+    EXPECT_EQ(f.field, TPriceField::Limit);
 }
 
 TEST(OrderRules, PendingOrderBoundaries)
@@ -186,7 +186,7 @@ TEST(OrderRules, PendingOrderBoundaries)
     EXPECT_TRUE(CheckPendingStopLimit(p, buy, 1.1980, 1.2030, f));
     EXPECT_FALSE(CheckPendingStopLimit(p, buy, 1.1981, 0, f));
     EXPECT_FALSE(CheckPendingStopLimit(p, buy, 0, 1.2029, f));
-    EXPECT_EQ(f.field, "limit");
+    EXPECT_EQ(f.field, TPriceField::Limit);
     TCustBillItem sell = buy;
     sell.itype = 0;
     EXPECT_TRUE(CheckPendingStopLimit(p, sell, 1.2020, 1.1970, f));

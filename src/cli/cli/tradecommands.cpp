@@ -1,5 +1,6 @@
 // buy, sell, entry, close, modify, cancel: the order dialogs' rules, then the trading service.
 #include "app/appdm.h"
+#include "app/orderoutcomeservice.h"
 #include "app/orderrules.h"
 #include "app/recordjson.h"
 #include "cli/cli/cliout.h"
@@ -13,10 +14,8 @@
 #include "net/clienttrading.h"
 #include "net/eventwait.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 
-#include <set>
 #include <vector>
 
 namespace orv::cli {
@@ -27,45 +26,6 @@ constexpr int kPushWaitMs = 5000;
 constexpr int kReconnectWaitMs = 20000;
 // The exit code of an order whose result never came ("outcome": "unknown"; see --help).
 constexpr int kExitOutcomeUnknown = 3;
-
-// Notices a drop of the trading link from before an order is posted until its result is in.
-class TLinkWatch
-{
-public:
-    explicit TLinkWatch(TClientTrading &trading)
-        : m_trading(trading),
-          m_connection(QObject::connect(&trading.Transport(), &TIPClientBase::OnDisconnected,
-                                        [this] { m_dropped = true; }))
-    {
-    }
-    ~TLinkWatch() { QObject::disconnect(m_connection); }
-    TLinkWatch(const TLinkWatch &) = delete;
-    TLinkWatch &operator=(const TLinkWatch &) = delete;
-
-    bool Dropped() const { return m_dropped || !m_trading.IsConnected(); }
-
-private:
-    TClientTrading &m_trading;
-    QMetaObject::Connection m_connection;
-    bool m_dropped = false;
-};
-
-std::string UpperAscii(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
-
-// The ids of a list's bills (to tell a bill the server booked meanwhile from older ones).
-std::set<std::string> BillIds(const TCustBills &list)
-{
-    std::set<std::string> ids;
-    TCollectionEx::LockGuard guard(list);
-    list.ForEachBill([&](const TCustBillItem &b) { ids.insert(UpperAscii(b.BillId)); });
-    return ids;
-}
 
 // `format` with its "%s" placeholders replaced in order.
 std::string Fill(std::string format, const std::vector<std::string> &values)
@@ -85,7 +45,9 @@ std::string Fill(std::string format, const std::vector<std::string> &values)
 {
     std::string bound;
     FormatPrice(p.Digit, false, "", bound, f.bound);
-    const std::string what = f.field == "price" ? "entry" : f.field;
+    const char *what = f.field == TPriceField::Price  ? "entry"
+                       : f.field == TPriceField::Stop ? "stop"
+                                                      : "limit";
     const std::string format = f.mustBeAbove
                                    ? s.Text("PriceAtLeast", "the %s price must be at least %s")
                                    : s.Text("PriceAtMost", "the %s price must be at most %s");
@@ -108,16 +70,14 @@ QJsonObject ResultJson(const TTradeResult &r)
 // result is an error with the text of its code. False when the result did not come: the
 // link dropped, or the wait ran out, after the order had gone out. The server may have
 // booked it, so the outcome is unknown (never a failure a script could simply retry).
-bool AwaitResult(TCliSession &s, const TLinkWatch &link, TTradeResult &r)
+bool AwaitResult(TCliSession &s, const TOrderOutcomeService &outcome, TTradeResult &r)
 {
-    QElapsedTimer clock;
-    clock.start();
     for (;;) {
         if (s.WaitTradeResult(r, 100))
             break;
         if (s.ForcedOut())
             throw CliError{s.Text("ForcedOut", "logged out by the server"), 0};
-        if (link.Dropped() || clock.elapsed() >= s.DM().Trading->TradeResultTimeout)
+        if (outcome.Lost() || !outcome.Armed())
             return false;
     }
     if (!r.Done())
@@ -126,74 +86,49 @@ bool AwaitResult(TCliSession &s, const TLinkWatch &link, TTradeResult &r)
     return true;
 }
 
-// Reloads the open positions and pending orders from the server; logs in again first when
-// the restored session does not answer.
-bool RefreshAccountLists(TAppDM &dm)
+QJsonArray BillsJson(const std::vector<TCustBillItem> &bills)
 {
-    const std::string id = dm.Customer->CustId;
-    auto query = [&] {
-        return dm.Trading->QueryBillsByState(id, 1, *dm.Bills) &&
-               dm.Trading->QueryBillsByState(id, 2, *dm.PendBills);
-    };
-    if (query())
-        return true;
-    std::string err;
-    return dm.Trading->CustomerReLogin(*dm.Customer, err) && query();
+    QJsonArray a;
+    for (const TCustBillItem &b : bills)
+        a.append(RecordToJson(b));
+    return a;
 }
 
-// What the order was, to find what the server holds for it afterwards.
-struct TPostedOrder
-{
-    enum class Kind { Market, Entry, Close } kind;
-    TCustBillItem order;
-    std::set<std::string> billsBefore; // ids in the list the order adds to
-    std::string positionId;            // Close: the position being closed
-};
-
-// The outcome-unknown report: once the link is back and the session restored, the account
-// lists are reloaded and the bills that belong to the order are shown as the server has them.
-int ReportUnknownOutcome(TCliSession &s, const TPostedOrder &posted)
+// The outcome-unknown report: once the link is back, the session restored and the account
+// lists reloaded, the bills that belong to the order are shown as the server has them.
+void ReportUnknownOutcome(TCliSession &s, TOrderOutcomeService &outcome)
 {
     TAppDM &dm = s.DM();
-    const bool up = WaitPumpingEvents([&] { return dm.Trading->IsConnected(); }, kReconnectWaitMs);
-    const bool refreshed = up && RefreshAccountLists(dm);
+    bool reloadFailed = false;
+    const QMetaObject::Connection failed = QObject::connect(
+        &outcome, &TOrderOutcomeService::reloadFailed, [&] { reloadFailed = true; });
+    WaitPumpingEvents([&] { return !outcome.Armed() || reloadFailed; }, kReconnectWaitMs);
+    QObject::disconnect(failed);
+    outcome.Disarm();
+    const TOrderOutcome &known = outcome.Outcome();
+    const bool refreshed = known.kind != TOrderOutcome::TKind::Unknown;
     QJsonObject o;
     o.insert("outcome", "unknown");
     o.insert("reason",
              QString::fromStdString(s.Text(
                  "OutcomeUnknown", "no result for the order: the link dropped or the wait ran out "
                                    "after it was sent; it may have been booked")));
-    o.insert("reconnected", up);
+    o.insert("reconnected", dm.Trading->IsConnected());
     o.insert("refreshed", refreshed);
     if (refreshed) {
-        dm.Customer->Recompute(false);
         QJsonObject server;
-        if (posted.kind == TPostedOrder::Kind::Close) {
-            TCustBillItem *left = nullptr;
-            if (dm.Bills->FindBill(posted.positionId, left) && left)
-                server.insert("position", RecordToJson(*left));
+        if (outcome.Posted().kind == TPostedOrder::TKind::Close) {
+            if (!known.open.empty())
+                server.insert("position", RecordToJson(known.open.front()));
             else
-                server.insert("closed", Utf8Of(posted.positionId));
+                server.insert("closed", Utf8Of(outcome.Posted().TargetId()));
         } else {
-            TCustBills &list =
-                posted.kind == TPostedOrder::Kind::Market ? *dm.Bills : *dm.PendBills;
-            QJsonArray found;
-            {
-                TCollectionEx::LockGuard guard(list);
-                list.ForEachBill([&](const TCustBillItem &b) {
-                    if (!posted.billsBefore.count(UpperAscii(b.BillId)) &&
-                        SameTextAscii(b.Symbol, posted.order.Symbol) &&
-                        b.itype == posted.order.itype && b.Qty == posted.order.Qty)
-                        found.append(RecordToJson(b));
-                });
-            }
-            server.insert(posted.kind == TPostedOrder::Kind::Market ? "positions" : "pending",
-                          found);
+            server.insert("positions", BillsJson(known.open));
+            server.insert("pending", BillsJson(known.pending));
         }
         o.insert("server", server);
     }
     PrintJson(o);
-    return kExitOutcomeUnknown;
 }
 
 // Prints the bill `id` of `list` once the server's push has brought it (or null).
@@ -220,30 +155,50 @@ double OptPrice(const TCliArgs &args, const char *name, double def)
     return args.Num(name).value_or(def);
 }
 
+// Sends the order, watched from before it leaves, and waits for its result. False when the
+// outcome is unknown; that has been reported then.
+bool PostWatched(TCliSession &s, TPostedOrder::TKind kind, const TCustBillItem &order,
+                 TTradeResult &r)
+{
+    TOrderOutcomeService outcome(s.DM());
+    outcome.Arm(kind, order);
+    Post(s, order, kind == TPostedOrder::TKind::Close);
+    if (AwaitResult(s, outcome, r))
+        return true;
+    ReportUnknownOutcome(s, outcome);
+    return false;
+}
+
+// A market order (entry false) or an entry order at `price`, with the --stop and --limit
+// prices, checked by the dialogs' rules, sent, and its bill shown once the server pushes it.
+int PlaceNewOrder(TCliSession &s, const TCliArgs &args, const std::string &symbol, bool isBuy,
+                  double lots, bool entry, double price)
+{
+    TAppDM &dm = s.DM();
+    TProductItem &p = s.ProductWithPrice(symbol);
+    TCustBillItem order;
+    std::string err;
+    if (!BuildNewOrder(p, *dm.Customer, isBuy, lots, entry, price, OptPrice(args, "stop", 0),
+                       OptPrice(args, "limit", 0), order, err))
+        throw CliError{err, 0};
+    TPriceRuleFailure f;
+    if (!CheckNewOrder(p, order, f))
+        RuleFailed(s, p, f);
+    TTradeResult r;
+    if (!PostWatched(s, entry ? TPostedOrder::TKind::Entry : TPostedOrder::TKind::Market, order, r))
+        return kExitOutcomeUnknown;
+    PrintBillWhenPushed(entry ? *dm.PendBills : *dm.Bills, r.BillId,
+                        entry ? "pending" : "position");
+    return 0;
+}
+
 } // namespace
 
 int CmdMarket(TCliSession &s, const TCliArgs &args, bool isBuy)
 {
     const std::string symbol = args.Pos(0, "SYMBOL");
     const double lots = args.PosNum(1, "LOTS");
-    TAppDM &dm = s.DM();
-    TProductItem &p = s.ProductWithPrice(symbol);
-    TCustBillItem order;
-    std::string err;
-    if (!BuildNewOrder(p, *dm.Customer, isBuy, lots, false, 0, OptPrice(args, "stop", 0),
-                       OptPrice(args, "limit", 0), order, err))
-        throw CliError{err, 0};
-    TPriceRuleFailure f;
-    if (!CheckNewOrder(p, order, f))
-        RuleFailed(s, p, f);
-    TLinkWatch link(*dm.Trading);
-    const TPostedOrder posted{TPostedOrder::Kind::Market, order, BillIds(*dm.Bills), {}};
-    Post(s, order, false);
-    TTradeResult r;
-    if (!AwaitResult(s, link, r))
-        return ReportUnknownOutcome(s, posted);
-    PrintBillWhenPushed(*dm.Bills, r.BillId, "position");
-    return 0;
+    return PlaceNewOrder(s, args, symbol, isBuy, lots, false, 0);
 }
 
 int CmdEntry(TCliSession &s, const TCliArgs &args)
@@ -254,24 +209,7 @@ int CmdEntry(TCliSession &s, const TCliArgs &args)
     const std::string symbol = args.Pos(1, "SYMBOL");
     const double lots = args.PosNum(2, "LOTS");
     const double price = args.PosNum(3, "PRICE");
-    TAppDM &dm = s.DM();
-    TProductItem &p = s.ProductWithPrice(symbol);
-    TCustBillItem order;
-    std::string err;
-    if (!BuildNewOrder(p, *dm.Customer, side == "buy", lots, true, price, OptPrice(args, "stop", 0),
-                       OptPrice(args, "limit", 0), order, err))
-        throw CliError{err, 0};
-    TPriceRuleFailure f;
-    if (!CheckNewOrder(p, order, f))
-        RuleFailed(s, p, f);
-    TLinkWatch link(*dm.Trading);
-    const TPostedOrder posted{TPostedOrder::Kind::Entry, order, BillIds(*dm.PendBills), {}};
-    Post(s, order, false);
-    TTradeResult r;
-    if (!AwaitResult(s, link, r))
-        return ReportUnknownOutcome(s, posted);
-    PrintBillWhenPushed(*dm.PendBills, r.BillId, "pending");
-    return 0;
+    return PlaceNewOrder(s, args, symbol, side == "buy", lots, true, price);
 }
 
 int CmdClose(TCliSession &s, const TCliArgs &args)
@@ -288,12 +226,9 @@ int CmdClose(TCliSession &s, const TCliArgs &args)
         throw CliError{err, 0};
     const int32_t remaining = position->Qty - position->CloseQty - order.Qty;
     const std::string positionId = position->BillId;
-    TLinkWatch link(*dm.Trading);
-    const TPostedOrder posted{TPostedOrder::Kind::Close, order, {}, positionId};
-    Post(s, order, true);
     TTradeResult r;
-    if (!AwaitResult(s, link, r))
-        return ReportUnknownOutcome(s, posted);
+    if (!PostWatched(s, TPostedOrder::TKind::Close, order, r))
+        return kExitOutcomeUnknown;
     // The push of the changed bills removes the position or reduces it.
     TCustBillItem *left = nullptr;
     WaitPumpingEvents(

@@ -4,6 +4,7 @@
 #include "app/sysresources.h"
 #include "app/tickannouncer.h"
 #include "net/clienttrading.h"
+#include "ui/dialogs/dlgparts.h"
 #include "ui/kit/textsource.h"
 #include "ui/kit/uikit.h"
 
@@ -18,17 +19,6 @@ namespace {
 
 constexpr int kTickDelayMs = 1000;
 const char *const kInvalidProperty = "orvInvalid";
-
-void SetTextColour(QWidget *w, const QColor &colour)
-{
-    if (!w)
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    w->setPalette(p);
-}
 
 } // namespace
 

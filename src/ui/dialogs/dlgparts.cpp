@@ -80,6 +80,19 @@ QLabel *NamedLabel(QWidget *parent, const char *name, const char *utf8Caption)
     return Captioned<QLabel>(parent, name, utf8Caption);
 }
 
+QLabel *BuddyLabel(QWidget *parent, const char *name, const char *utf8Caption, QWidget *buddy)
+{
+    QLabel *l = NamedLabel(parent, name, utf8Caption);
+    l->setBuddy(buddy);
+    return l;
+}
+
+void AddRow(QGridLayout *grid, int &row, QLabel *caption, QWidget *field)
+{
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(field, row++, 1);
+}
+
 QLabel *ValueLabel(QWidget *parent, const char *name)
 {
     auto *l = new QLabel(parent);
@@ -139,21 +152,28 @@ void SetPriceSpin(QDoubleSpinBox *spin, int decimals, double step, double minimu
     spin->setValue(value);
 }
 
-void MakeStopLimit(QWidget *page, const char *checkName, const char *utf8Caption,
-                   const char *fieldName, const char *hintName, QCheckBox *&check,
-                   QDoubleSpinBox *&field, QLabel *&hint)
+double TStopLimitRow::Value() const
 {
-    check = NamedCheck(page, checkName, utf8Caption);
-    field = PriceSpin(page, fieldName);
-    hint = ValueLabel(page, hintName);
+    return check->isChecked() ? field->value() : 0;
 }
 
-void AddStopLimitRow(QGridLayout *grid, int row, QWidget *check, QWidget *field, QWidget *hint,
-                     int hintSpan)
+TStopLimitRow MakeStopLimit(QWidget *page, const char *checkName, const char *utf8Caption,
+                            const char *fieldName, const char *hintName)
 {
-    grid->addWidget(check, row, 0);
-    grid->addWidget(field, row, 1);
-    grid->addWidget(hint, row, 2, 1, hintSpan);
+    TStopLimitRow r;
+    r.check = NamedCheck(page, checkName, utf8Caption);
+    r.field = PriceSpin(page, fieldName);
+    r.hint = ValueLabel(page, hintName);
+    r.field->setEnabled(false);
+    QObject::connect(r.check, &QCheckBox::toggled, r.field, &QWidget::setEnabled);
+    return r;
+}
+
+void AddStopLimitRow(QGridLayout *grid, int row, const TStopLimitRow &r, int hintSpan)
+{
+    grid->addWidget(r.check, row, 0);
+    grid->addWidget(r.field, row, 1);
+    grid->addWidget(r.hint, row, 2, 1, hintSpan);
 }
 
 QTabWidget *BuildOrderFrame(TfrmBaseDlgEx *dlg, const char *barName, QLabel *&productName,

@@ -27,6 +27,10 @@ class TProductItem;
 class TProducts;
 
 QLabel *NamedLabel(QWidget *parent, const char *name, const char *utf8Caption);
+// A caption that names `buddy` (its mnemonic and its red mark lead there).
+QLabel *BuddyLabel(QWidget *parent, const char *name, const char *utf8Caption, QWidget *buddy);
+// A caption in the first column and its field in the second, on the next row.
+void AddRow(QGridLayout *grid, int &row, QLabel *caption, QWidget *field);
 // A label filled at run time (never translated).
 QLabel *ValueLabel(QWidget *parent, const char *name);
 QPushButton *NamedButton(QWidget *parent, const char *name, const char *utf8Caption);
@@ -38,13 +42,22 @@ QLineEdit *ReadOnlyEdit(QWidget *parent, const char *name);
 QDoubleSpinBox *PriceSpin(QWidget *parent, const char *name);
 void SetPriceSpin(QDoubleSpinBox *spin, int decimals, double step, double minimum, double value);
 
-// A stop or limit check box, its price field and the hint beside it, in this order.
-void MakeStopLimit(QWidget *page, const char *checkName, const char *utf8Caption,
-                   const char *fieldName, const char *hintName, QCheckBox *&check,
-                   QDoubleSpinBox *&field, QLabel *&hint);
-// A stop or limit row: its check box (or label), the field and the hint beside it.
-void AddStopLimitRow(QGridLayout *grid, int row, QWidget *check, QWidget *field, QWidget *hint,
-                     int hintSpan);
+// A stop or limit row of a page: the check box, its price field (enabled while the box is
+// ticked) and the hint beside it.
+struct TStopLimitRow
+{
+    QCheckBox *check = nullptr;
+    QDoubleSpinBox *field = nullptr;
+    QLabel *hint = nullptr;
+
+    // The field's value while the box is ticked, else 0.
+    double Value() const;
+};
+// Builds a row; the names are the controls' object names ("chkStop", "edStop", "lbStopHint").
+TStopLimitRow MakeStopLimit(QWidget *page, const char *checkName, const char *utf8Caption,
+                            const char *fieldName, const char *hintName);
+// Puts the row into `grid` at `row`: box, field and the hint over `hintSpan` columns.
+void AddStopLimitRow(QGridLayout *grid, int row, const TStopLimitRow &r, int hintSpan);
 
 // The frame of the order dialogs: a band with an icon and the product's name over the tab
 // pages, one page per name (captions from the form's section of the language table). The band

@@ -13,7 +13,6 @@
 #include "model/tickrecord.h"
 #include "net/clienttrading.h"
 #include "ui/dialogs/dlgparts.h"
-#include "ui/dialogs/lostreplywatch.h"
 #include "ui/dialogs/pricepanel.h"
 #include "ui/dialogs/qtychoicelist.h"
 #include "ui/kit/uikit.h"
@@ -51,31 +50,33 @@ QString DistanceText(const TProductItem &p, double distance)
     return QStr(FormatPrice(p.Digit, distance, true));
 }
 
-// The label (or check box) in front of a field, for the red mark.
-QLabel *BuddyLabel(QWidget *parent, const char *name, const char *caption, QWidget *field)
+// The object names of the rows both pages have, per page.
+struct TFieldNames
 {
-    QLabel *l = NamedLabel(parent, name, caption);
-    l->setBuddy(field);
-    return l;
-}
+    const char *qty, *amount, *stopCheck, *stop, *stopHint, *limitCheck, *limit, *limitHint,
+        *account;
+};
+constexpr TFieldNames kMarketNames{"cbQty",    "edAmount", "chkStop",     "edStop",   "lbStopHint",
+                                   "chkLimit", "edLimit",  "lbLimitHint", "lbAccount"};
+constexpr TFieldNames kEntryNames{"cbEntryQty",   "edEntryAmount",    "chkEntryStop",
+                                  "edEntryStop",  "lbEntryStopHint",  "chkEntryLimit",
+                                  "edEntryLimit", "lbEntryLimitHint", "lbEntryAccount"};
 
 } // namespace
 
 TfrmOrderNewDlgEx::TfrmOrderNewDlgEx(TAppDM &dm, QWidget *parent)
-    : TfrmOrderBaseDlg(dm, parent, "TfrmOrderNewDlgEx", pgEntry + 1, pgWait),
-      m_watch(std::make_unique<TLostReplyWatch>(dm))
+    : TfrmOrderBaseDlg(dm, parent, "TfrmOrderNewDlgEx")
 {
     setWindowTitle(QStringLiteral("订单"));
     setModal(true);
-    const char *tabNames[] = {"tsMarket", "tsEntry", "tsWait", "tsFail", "tsOk"};
-    const char *tabCaptions[] = {"市价开仓", "委托开仓", "等待", "失败", "确定"};
-    m_ui.pages = BuildFrame("pnlTop", m_ui.productName, tabNames, tabCaptions, 5);
+    const FrameNames names{"pnlTop",
+                           {"tsMarket", "tsEntry", "tsWait", "tsFail", "tsOk"},
+                           {"市价开仓", "委托开仓", "等待", "失败", "确定"},
+                           "lbFailText",
+                           "btnFailOk"};
+    m_ui.pages = BuildFrame(names, m_ui.productName);
     BuildMarketPage(m_ui.pages->widget(pgMarket));
     BuildEntryPage(m_ui.pages->widget(pgEntry));
-    BuildStatusPages();
-
-    m_watch->OnLost = [this] { LinkLost(); };
-    m_watch->OnRestored = [this](bool ok) { LinkRestored(ok); };
     Created();
 
     // Opening, step 1: side texts, account, ticks after one second.
@@ -84,8 +85,8 @@ TfrmOrderNewDlgEx::TfrmOrderNewDlgEx(TAppDM &dm, QWidget *parent)
     m_ui.buyPanel->SetTitle(buyText);
     m_ui.sell->setText(sellText);
     m_ui.buy->setText(buyText);
-    m_ui.account->setText(QStr(Customer().CustId));
-    m_ui.entryAccount->setText(QStr(Customer().CustId));
+    for (const OrderFields *f : {&m_ui.market, &m_ui.entry})
+        f->account->setText(QStr(Customer().CustId));
     m_ui.kind->addItem(FormText("KindLimit", "限价")); // a limit entry, as "SellEL" says
     m_ui.kind->addItem(FormText("KindStop", "止损"));
     StartTickTimer();
@@ -94,24 +95,33 @@ TfrmOrderNewDlgEx::TfrmOrderNewDlgEx(TAppDM &dm, QWidget *parent)
     const double factor = UnitFactor(Customer());
     const std::string companyList = DM().Company ? DM().Company->QtyList : std::string();
     const std::vector<double> values = QtyChoiceValues(companyList, 0);
-    FillQtyCombo(m_ui.qty, values, factor, Customer().DefaultQty * factor);
-    FillQtyCombo(m_ui.entryQty, values, factor, Customer().DefaultQty * factor);
+    for (const OrderFields *f : {&m_ui.market, &m_ui.entry})
+        FillQtyCombo(f->qty, values, factor, Customer().DefaultQty * factor);
     m_order.Leverage = Customer().Leverage;
     m_order.CustId = Customer().CustId;
 }
 
 TfrmOrderNewDlgEx::~TfrmOrderNewDlgEx() = default;
 
+TfrmOrderNewDlgEx::OrderFields TfrmOrderNewDlgEx::MakeOrderFields(QWidget *page, bool entry)
+{
+    const TFieldNames &n = entry ? kEntryNames : kMarketNames;
+    OrderFields f;
+    f.qty = NamedCombo(page, n.qty);
+    f.amount = ReadOnlyEdit(page, n.amount);
+    f.stop = MakeStopLimit(page, n.stopCheck, "止损", n.stop, n.stopHint);
+    f.limit = MakeStopLimit(page, n.limitCheck, "止盈", n.limit, n.limitHint);
+    f.account = ValueLabel(page, n.account);
+    connect(f.qty, &QComboBox::currentIndexChanged, this,
+            [this, entry] { UpdateAmount(entry ? m_ui.entry : m_ui.market); });
+    return f;
+}
+
 void TfrmOrderNewDlgEx::BuildMarketPage(QWidget *page)
 {
-    m_ui.qty = NamedCombo(page, "cbQty");
-    m_ui.amount = ReadOnlyEdit(page, "edAmount");
-    MakeStopLimit(page, "chkStop", "止损", "edStop", "lbStopHint", m_ui.stopCheck, m_ui.stop,
-                  m_ui.stopHint);
-    MakeStopLimit(page, "chkLimit", "止盈", "edLimit", "lbLimitHint", m_ui.limitCheck, m_ui.limit,
-                  m_ui.limitHint);
+    OrderFields &f = m_ui.market;
+    f = MakeOrderFields(page, false);
     m_ui.margin = ReadOnlyEdit(page, "edMargin");
-    m_ui.account = ValueLabel(page, "lbAccount");
     m_ui.sellPanel = new TPricePanel(page);
     m_ui.sellPanel->setObjectName(QStringLiteral("pnlSell"));
     m_ui.sellPanel->SetSideColours(false);
@@ -120,16 +130,16 @@ void TfrmOrderNewDlgEx::BuildMarketPage(QWidget *page)
     m_ui.buyPanel->SetSideColours(true);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(BuddyLabel(page, "lbQty", "数量：", m_ui.qty), 0, 0);
-    grid->addWidget(m_ui.qty, 0, 1);
+    grid->addWidget(BuddyLabel(page, "lbQty", "数量：", f.qty), 0, 0);
+    grid->addWidget(f.qty, 0, 1);
     grid->addWidget(NamedLabel(page, "lbAmount", "合约数："), 0, 2);
-    grid->addWidget(m_ui.amount, 0, 3);
-    AddStopLimitRow(grid, 1, m_ui.stopCheck, m_ui.stop, m_ui.stopHint, 2);
-    AddStopLimitRow(grid, 2, m_ui.limitCheck, m_ui.limit, m_ui.limitHint, 2);
+    grid->addWidget(f.amount, 0, 3);
+    AddStopLimitRow(grid, 1, f.stop, 2);
+    AddStopLimitRow(grid, 2, f.limit, 2);
     grid->addWidget(NamedLabel(page, "lbMargin", "要求已付预付款:"), 3, 0, 1, 2);
     grid->addWidget(m_ui.margin, 3, 2, 1, 2);
     grid->addWidget(NamedLabel(page, "lbAccountCap", "账号:"), 4, 0);
-    grid->addWidget(m_ui.account, 4, 1, 1, 3);
+    grid->addWidget(f.account, 4, 1, 1, 3);
     auto *panels = new QHBoxLayout;
     panels->addWidget(m_ui.sellPanel);
     panels->addWidget(m_ui.buyPanel);
@@ -138,11 +148,6 @@ void TfrmOrderNewDlgEx::BuildMarketPage(QWidget *page)
     v->addLayout(panels);
     v->addStretch();
 
-    m_ui.stop->setEnabled(false);
-    m_ui.limit->setEnabled(false);
-    connect(m_ui.stopCheck, &QCheckBox::toggled, m_ui.stop, &QWidget::setEnabled);
-    connect(m_ui.limitCheck, &QCheckBox::toggled, m_ui.limit, &QWidget::setEnabled);
-    connect(m_ui.qty, &QComboBox::currentIndexChanged, this, [this] { UpdateMarketAmount(); });
     connect(m_ui.sellPanel, &TPricePanel::clicked, this, [this] { SubmitMarket(false); });
     connect(m_ui.buyPanel, &TPricePanel::clicked, this, [this] { SubmitMarket(true); });
 }
@@ -165,13 +170,8 @@ void TfrmOrderNewDlgEx::BuildEntryPage(QWidget *page)
     m_ui.priceLabel = BuddyLabel(page, "lbPrice", "委托价格", m_ui.price);
     m_ui.priceHint = ValueLabel(page, "lbPriceHint");
     m_ui.current = ValueLabel(page, "lbCurrent");
-    m_ui.entryQty = NamedCombo(page, "cbEntryQty");
-    m_ui.entryAmount = ReadOnlyEdit(page, "edEntryAmount");
-    MakeStopLimit(page, "chkEntryStop", "止损", "edEntryStop", "lbEntryStopHint",
-                  m_ui.entryStopCheck, m_ui.entryStop, m_ui.entryStopHint);
-    MakeStopLimit(page, "chkEntryLimit", "止盈", "edEntryLimit", "lbEntryLimitHint",
-                  m_ui.entryLimitCheck, m_ui.entryLimit, m_ui.entryLimitHint);
-    m_ui.entryAccount = ValueLabel(page, "lbEntryAccount");
+    OrderFields &f = m_ui.entry;
+    f = MakeOrderFields(page, true);
     m_ui.submit = NamedButton(page, "btnSubmit", "提交");
     m_ui.cancel = NamedButton(page, "btnCancel", "取消");
 
@@ -185,14 +185,14 @@ void TfrmOrderNewDlgEx::BuildEntryPage(QWidget *page)
     grid->addWidget(m_ui.priceHint, r++, 2, 1, 2);
     grid->addWidget(NamedLabel(page, "lbCurrentCap", "当前价格"), r, 0);
     grid->addWidget(m_ui.current, r++, 1, 1, 3);
-    grid->addWidget(BuddyLabel(page, "lbEntryQty", "数量", m_ui.entryQty), r, 0);
-    grid->addWidget(m_ui.entryQty, r, 1);
+    grid->addWidget(BuddyLabel(page, "lbEntryQty", "数量", f.qty), r, 0);
+    grid->addWidget(f.qty, r, 1);
     grid->addWidget(NamedLabel(page, "lbEntryAmount", "交易量："), r, 2);
-    grid->addWidget(m_ui.entryAmount, r++, 3);
-    AddStopLimitRow(grid, r++, m_ui.entryStopCheck, m_ui.entryStop, m_ui.entryStopHint, 2);
-    AddStopLimitRow(grid, r++, m_ui.entryLimitCheck, m_ui.entryLimit, m_ui.entryLimitHint, 2);
+    grid->addWidget(f.amount, r++, 3);
+    AddStopLimitRow(grid, r++, f.stop, 2);
+    AddStopLimitRow(grid, r++, f.limit, 2);
     grid->addWidget(NamedLabel(page, "lbEntryAccountCap", "账号:"), r, 0);
-    grid->addWidget(m_ui.entryAccount, r++, 1, 1, 3);
+    grid->addWidget(f.account, r++, 1, 1, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ui.submit);
@@ -202,11 +202,6 @@ void TfrmOrderNewDlgEx::BuildEntryPage(QWidget *page)
     v->addStretch();
     v->addLayout(buttons);
 
-    m_ui.entryStop->setEnabled(false);
-    m_ui.entryLimit->setEnabled(false);
-    connect(m_ui.entryStopCheck, &QCheckBox::toggled, m_ui.entryStop, &QWidget::setEnabled);
-    connect(m_ui.entryLimitCheck, &QCheckBox::toggled, m_ui.entryLimit, &QWidget::setEnabled);
-    connect(m_ui.entryQty, &QComboBox::currentIndexChanged, this, [this] { UpdateEntryAmount(); });
     // Chosen by mouse, by the arrow keys or by code alike.
     connect(m_ui.sell, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -219,23 +214,6 @@ void TfrmOrderNewDlgEx::BuildEntryPage(QWidget *page)
     connect(m_ui.kind, &QComboBox::activated, this, [this] { KindChanged(); });
     connect(m_ui.submit, &QPushButton::clicked, this, &TfrmOrderNewDlgEx::SubmitEntry);
     connect(m_ui.cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmOrderNewDlgEx::BuildStatusPages()
-{
-    BuildWaitPage(m_ui.pages->widget(pgWait), m_ui.waitTitle, m_ui.waitText, m_ui.cancelWait);
-    connect(m_ui.cancelWait, &QPushButton::clicked, this, &TfrmOrderNewDlgEx::CancelWaiting);
-    BuildMessagePage(m_ui.pages->widget(pgFail), "lbFailText", "btnFailOk", m_ui.failText,
-                     m_ui.failOk);
-    connect(m_ui.failOk, &QPushButton::clicked, this, &TfrmOrderNewDlgEx::FailOk);
-    BuildMessagePage(m_ui.pages->widget(pgOk), "lbOkText", "btnOk", m_ui.okText, m_ui.okOk);
-    connect(m_ui.okOk, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-double TfrmOrderNewDlgEx::Point() const
-{
-    const TProductItem *p = Product();
-    return p ? std::pow(10.0, -p->Digit) : 0;
 }
 
 void TfrmOrderNewDlgEx::Prepare(const std::string &symbol, bool entryPage)
@@ -266,14 +244,14 @@ void TfrmOrderNewDlgEx::LoadSymbol(const std::string &symbol)
     m_ui.productName->setText(QStr(p->sName));
     // The fields start where the checks of this dialog pass (see NewOrderDistances).
     const TOrderDistances d = NewOrderDistances(*p);
-    SetPriceSpin(m_ui.stop, p->Digit, 1.0, d.stop, d.stop);
-    SetPriceSpin(m_ui.limit, p->Digit, 1.0, d.limit, d.limit);
-    SetPriceSpin(m_ui.entryStop, p->Digit, 1.0, d.entryStop, d.entryStop);
-    SetPriceSpin(m_ui.entryLimit, p->Digit, 1.0, d.entryLimit, d.entryLimit);
+    SetPriceSpin(m_ui.market.stop.field, p->Digit, 1.0, d.stop, d.stop);
+    SetPriceSpin(m_ui.market.limit.field, p->Digit, 1.0, d.limit, d.limit);
+    SetPriceSpin(m_ui.entry.stop.field, p->Digit, 1.0, d.entryStop, d.entryStop);
+    SetPriceSpin(m_ui.entry.limit.field, p->Digit, 1.0, d.entryLimit, d.entryLimit);
     SetPriceSpin(m_ui.price, p->Digit, std::pow(10.0, -p->Digit), 0,
                  EntryPricePreset(*p, true, false));
-    UpdateMarketAmount();
-    UpdateEntryAmount();
+    UpdateAmount(m_ui.market);
+    UpdateAmount(m_ui.entry);
     UpdatePrices(p->Bid, p->Ask, p->Bid, p->Ask);
     m_ui.sellPanel->SetSmall(FormText("lbHigh", "最高:"), PriceText(p->Digit, p->Bid));
     m_ui.buyPanel->SetSmall(FormText("lbLow", "最低"), PriceText(p->Digit, p->Ask));
@@ -281,36 +259,29 @@ void TfrmOrderNewDlgEx::LoadSymbol(const std::string &symbol)
     const QString fromPrice = FormText("HintFromPrice", "距离当前价格 ");
     const QString fromEntry = FormText("HintFromEntry", "距离委托价 ");
     // Each hint names the distance its check demands.
-    m_ui.stopHint->setText(fromPrice + DistanceText(*p, d.stop));
-    m_ui.limitHint->setText(fromPrice + DistanceText(*p, d.limit));
-    m_ui.entryStopHint->setText(fromEntry + DistanceText(*p, d.entryStop));
-    m_ui.entryLimitHint->setText(fromEntry + DistanceText(*p, d.entryLimit));
+    m_ui.market.stop.hint->setText(fromPrice + DistanceText(*p, d.stop));
+    m_ui.market.limit.hint->setText(fromPrice + DistanceText(*p, d.limit));
+    m_ui.entry.stop.hint->setText(fromEntry + DistanceText(*p, d.entryStop));
+    m_ui.entry.limit.hint->setText(fromEntry + DistanceText(*p, d.entryLimit));
     m_ui.priceHint->setText(fromPrice + DistanceText(*p, d.hang));
 }
 
-void TfrmOrderNewDlgEx::UpdateMarketAmount()
+void TfrmOrderNewDlgEx::UpdateAmount(const OrderFields &f)
 {
     const TProductItem *p = Product();
     double lots = 0;
-    if (!p || !ChosenLots(m_ui.qty, lots))
+    if (!p || !ChosenLots(f.qty, lots))
         return;
     const double amount = std::round(lots * p->DAmount);
-    m_ui.amount->setText(QStr(FormatNumber(0, amount, false)));
+    f.amount->setText(QStr(FormatNumber(0, amount, false)));
+    if (&f != &m_ui.market)
+        return;
     // What the order will book, in the account's currency (the same rule as the dealer's).
     const double margin = OrderMargin(*p, Customer(), amount);
     QString text = QStr(FormatNumber(2, margin, false));
     if (!Customer().Currency.empty())
         text += QLatin1Char(' ') + QStr(Customer().Currency);
     m_ui.margin->setText(text);
-}
-
-void TfrmOrderNewDlgEx::UpdateEntryAmount()
-{
-    const TProductItem *p = Product();
-    double lots = 0;
-    if (!p || !ChosenLots(m_ui.entryQty, lots))
-        return;
-    m_ui.entryAmount->setText(QStr(FormatNumber(0, std::round(lots * p->DAmount), false)));
 }
 
 void TfrmOrderNewDlgEx::UpdatePrices(double bid, double ask, double high, double low)
@@ -331,35 +302,17 @@ void TfrmOrderNewDlgEx::DoTick(const TTickRecord &tick)
     if (!SameText(tick.SymbolView(), m_symbol))
         return;
     UpdatePrices(tick.Bid, tick.Ask, tick.High, tick.Low);
-    UpdateMarketAmount(); // the margin follows the price
+    UpdateAmount(m_ui.market); // the margin follows the price
 }
 
-void TfrmOrderNewDlgEx::ShowPage(int kind)
+QWidget *TfrmOrderNewDlgEx::PageFocus(int page) const
 {
-    const int page = kind <= pgEntry ? kind : (kind == pgWait || kind == pgFail ? kind : pgOk);
-    ShowTab(page);
-    m_ui.submit->setDefault(page == pgEntry);
-    m_ui.failOk->setDefault(page == pgFail);
-    m_ui.okOk->setDefault(page == pgOk);
-    QWidget *focus = nullptr;
-    switch (page) {
-    case pgMarket:
-        focus = m_ui.qty;
-        break;
-    case pgEntry:
-        focus = m_ui.price;
-        break;
-    case pgWait:
-        focus = m_ui.cancelWait;
-        break;
-    case pgFail:
-        focus = m_ui.failOk;
-        break;
-    default:
-        focus = m_ui.okOk;
-        break;
-    }
-    focus->setFocus(Qt::OtherFocusReason);
+    return page == pgEntry ? static_cast<QWidget *>(m_ui.price) : m_ui.market.qty;
+}
+
+QPushButton *TfrmOrderNewDlgEx::PageDefault(int page) const
+{
+    return page == pgEntry ? m_ui.submit : nullptr;
 }
 
 void TfrmOrderNewDlgEx::SideChosen(bool isBuy)
@@ -387,28 +340,12 @@ void TfrmOrderNewDlgEx::KindChanged()
 
 void TfrmOrderNewDlgEx::ResetMarks()
 {
-    Unmark(m_ui.stopCheck, m_ui.stop);
-    Unmark(m_ui.limitCheck, m_ui.limit);
+    for (const OrderFields *f : {&m_ui.market, &m_ui.entry}) {
+        Unmark(f->stop.check, f->stop.field);
+        Unmark(f->limit.check, f->limit.field);
+        Unmark(f->qty, nullptr);
+    }
     Unmark(m_ui.priceLabel, m_ui.price);
-    Unmark(m_ui.entryStopCheck, m_ui.entryStop);
-    Unmark(m_ui.entryLimitCheck, m_ui.entryLimit);
-    Unmark(m_ui.qty, nullptr);
-    Unmark(m_ui.entryQty, nullptr);
-}
-
-bool TfrmOrderNewDlgEx::MarkFailure(const std::string &field, bool entry)
-{
-    if (field == "price")
-        MarkInvalid(m_ui.priceLabel, m_ui.price);
-    else if (field == "stop")
-        MarkInvalid(entry ? m_ui.entryStopCheck : m_ui.stopCheck,
-                    entry ? m_ui.entryStop : m_ui.stop);
-    else if (field == "limit")
-        MarkInvalid(entry ? m_ui.entryLimitCheck : m_ui.limitCheck,
-                    entry ? m_ui.entryLimit : m_ui.limit);
-    else
-        MarkInvalid(entry ? m_ui.entryQty : m_ui.qty, entry ? m_ui.entryQty : m_ui.qty);
-    return false;
 }
 
 void TfrmOrderNewDlgEx::SubmitMarket(bool isBuy)
@@ -429,66 +366,52 @@ void TfrmOrderNewDlgEx::SubmitOrder(bool entry, bool isBuy)
         InfoBox(this, Text("ProductNotTradable", "该交易品种不存在或已停止交易."));
         return;
     }
+    const OrderFields &f = entry ? m_ui.entry : m_ui.market;
     double lots = 0;
-    if (!ChosenLots(entry ? m_ui.entryQty : m_ui.qty, lots)) {
-        MarkFailure("qty", entry);
+    if (!ChosenLots(f.qty, lots)) {
+        MarkInvalid(f.qty, f.qty);
         return;
     }
     // The distances of the page become prices around the entry price or the side's own price.
     const double base = entry ? m_ui.price->value() : (isBuy ? p->Ask : p->Bid);
     const double dir = isBuy ? -1 : 1; // a stop lies against the position
-    const QCheckBox *stopCheck = entry ? m_ui.entryStopCheck : m_ui.stopCheck;
-    const QCheckBox *limitCheck = entry ? m_ui.entryLimitCheck : m_ui.limitCheck;
-    const QDoubleSpinBox *stopField = entry ? m_ui.entryStop : m_ui.stop;
-    const QDoubleSpinBox *limitField = entry ? m_ui.entryLimit : m_ui.limit;
-    const double stop =
-        stopCheck->isChecked() ? RoundToDecimals(base + dir * stopField->value(), p->Digit) : 0;
-    const double limit =
-        limitCheck->isChecked() ? RoundToDecimals(base - dir * limitField->value(), p->Digit) : 0;
+    const double stop = f.stop.check->isChecked()
+                            ? RoundToDecimals(base + dir * f.stop.field->value(), p->Digit)
+                            : 0;
+    const double limit = f.limit.check->isChecked()
+                             ? RoundToDecimals(base - dir * f.limit.field->value(), p->Digit)
+                             : 0;
     std::string error;
     if (!BuildNewOrder(*p, Customer(), isBuy, lots, entry, entry ? base : 0, stop, limit, m_order,
                        error)) {
-        MarkFailure("qty", entry);
+        MarkInvalid(f.qty, f.qty);
         return;
     }
     TPriceRuleFailure failure;
     if (!CheckNewOrder(*p, m_order, failure)) {
-        MarkFailure(failure.field, entry);
+        switch (failure.field) {
+        case TPriceField::Price:
+            MarkInvalid(m_ui.priceLabel, m_ui.price);
+            break;
+        case TPriceField::Stop:
+            MarkInvalid(f.stop.check, f.stop.field);
+            break;
+        case TPriceField::Limit:
+            MarkInvalid(f.limit.check, f.limit.field);
+            break;
+        }
         return;
     }
-    Send();
-}
-
-void TfrmOrderNewDlgEx::Send()
-{
-    m_knownBills.clear();
-    for (TCustBills *list : {DM().Bills.get(), DM().PendBills.get()}) {
-        TCollectionEx::LockGuard guard(*list);
-        list->ForEachBill([&](const TCustBillItem &b) { m_knownBills.insert(b.BillId); });
-    }
-    // Watch the link before the order leaves: a drop right after the send must not pass
-    // unseen.
-    m_watch->Arm();
-    std::string err;
-    if (!Trading().OpenOrder(m_order, err)) {
-        m_watch->Disarm();
-        m_ui.failText->setText(QStr(err));
-        ShowPage(pgFail);
-        return;
-    }
-    m_waiting = true;
-    ShowWaitTexts(*this, m_ui.waitTitle, m_ui.waitText);
-    ShowPage(pgWait);
+    Post(entry ? TPostedOrder::TKind::Entry : TPostedOrder::TKind::Market, m_order,
+         [this](std::string &err) { return Trading().OpenOrder(m_order, err); });
 }
 
 void TfrmOrderNewDlgEx::DoOrderResult(const TTradeResult &result)
 {
-    if (!m_waiting)
+    if (!TakeResult())
         return; // nothing of ours is outstanding
-    m_waiting = false;
-    m_watch->Disarm();
     if (!result.Done()) {
-        m_ui.failText->setText(
+        Status().failText->setText(
             QStr(Trading().CodeText(result.MsgCode, GbkLit("交易发生未知错误."))));
         ShowPage(pgFail);
         return;
@@ -506,7 +429,7 @@ void TfrmOrderNewDlgEx::DoOrderResult(const TTradeResult &result)
              {market ? FormText("MarketOrder", "市价订单") : FormText("EntryOrder", "委托订单"),
               QStr(result.BillId), side, QStr(FormatNumber(2, lots, true)),
               QStr(Products().DisplayName(m_order.Symbol)), Shortest(result.Price)});
-    m_ui.okText->setText(text);
+    Status().okText->setText(text);
     ShowPage(pgOk);
 }
 
@@ -515,51 +438,24 @@ void TfrmOrderNewDlgEx::FailOk()
     ShowPage(m_order.stype == "MO" || m_order.stype.empty() ? pgMarket : pgEntry);
 }
 
-void TfrmOrderNewDlgEx::LinkLost()
+void TfrmOrderNewDlgEx::OutcomeSettled(const TOrderOutcome &outcome)
 {
-    if (!m_waiting)
-        return;
-    ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText, m_watch->TimedOut());
-}
-
-void TfrmOrderNewDlgEx::LinkRestored(bool refreshed)
-{
-    if (!m_waiting)
-        return;
-    if (!refreshed) {
-        m_ui.waitText->setText(RefreshFailedText(*this));
-        return;
-    }
-    // The order is the one bill the account did not hold before, of this symbol, side and
-    // quantity (an entry order may have been filled meanwhile: both lists are searched).
-    const TCustBillItem *found = nullptr;
-    TCustBillItem copy;
-    for (TCustBills *list : {DM().Bills.get(), DM().PendBills.get()}) {
-        TCollectionEx::LockGuard guard(*list);
-        list->ForEachBill([&](const TCustBillItem &b) {
-            if (!found && !m_knownBills.count(b.BillId) && SameText(b.Symbol, m_order.Symbol) &&
-                b.itype == m_order.itype && b.Qty == m_order.Qty) {
-                copy = b;
-                found = &copy;
-            }
-        });
-    }
-    m_waiting = false;
-    const bool noReply = m_watch->TimedOut();
-    m_watch->Disarm();
-    if (!found) {
-        m_ui.failText->setText(noReply ? FormText("OutcomeNotBookedNoReply",
-                                                  "服务器曾经没有回应。现在服务器上没有这个订单:"
-                                                  "订单没有执行。")
-                                       : FormText("OutcomeNotBooked",
-                                                  "连接曾经中断。重新登录后,服务器上没有这个订单:"
-                                                  "订单没有执行。"));
+    const bool noReply = NoReply();
+    const std::vector<TCustBillItem> &in = outcome.open.empty() ? outcome.pending : outcome.open;
+    if (outcome.kind != TOrderOutcome::TKind::Booked || in.empty()) {
+        Status().failText->setText(
+            noReply ? FormText("OutcomeNotBookedNoReply",
+                               "服务器曾经没有回应。现在服务器上没有这个订单:"
+                               "订单没有执行。")
+                    : FormText("OutcomeNotBooked", "连接曾经中断。重新登录后,服务器上没有这个订单:"
+                                                   "订单没有执行。"));
         ShowPage(pgFail);
         return;
     }
+    const TCustBillItem *found = &in.front();
     const bool buy = found->itype != 0;
     const double lots = Products().AmountToLots(found->Symbol, found->Amount);
-    m_ui.okText->setText(Fill(
+    Status().okText->setText(Fill(
         noReply ? FormText("OutcomeBookedNoReply", "服务器曾经没有回应。现在服务器上有这个订单:\n"
                                                    "#%s %s %s %s\n于价位: %s")
                 : FormText("OutcomeBooked", "连接曾经中断。重新登录后,服务器上有这个订单:\n"

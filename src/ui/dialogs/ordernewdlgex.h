@@ -1,10 +1,9 @@
 #pragma once
 
 #include "model/custbillitem.h"
+#include "ui/dialogs/dlgparts.h"
 #include "ui/dialogs/orderbasedlg.h"
 
-#include <memory>
-#include <set>
 #include <string>
 
 class QButtonGroup;
@@ -19,7 +18,6 @@ class QTabWidget;
 
 namespace orv {
 
-class TLostReplyWatch;
 class TPricePanel;
 
 // The new-order dialog: a market order from one of two price tiles, or an entry (stop or limit)
@@ -30,7 +28,7 @@ class TfrmOrderNewDlgEx : public TfrmOrderBaseDlg
 {
     Q_OBJECT
 public:
-    enum Page { pgMarket = 0, pgEntry = 1, pgWait = 2, pgFail = 3, pgOk = 4 };
+    enum Page { pgMarket = pgEdit1, pgEntry = pgEdit2 };
 
     TfrmOrderNewDlgEx(TAppDM &dm, QWidget *parent = nullptr);
     ~TfrmOrderNewDlgEx() override;
@@ -42,7 +40,6 @@ public:
     // The same without running the window (for a caller that shows it itself).
     void Prepare(const std::string &symbol, bool entryPage);
 
-    void ShowPage(int kind);
     void DoTick(const TTickRecord &tick) override;
     void DoOrderResult(const TTradeResult &result) override;
 
@@ -53,19 +50,22 @@ public:
     const TCustBillItem &Order() const { return m_order; }
     const std::string &Symbol() const { return m_symbol; }
 
+    // The rows both editing pages have.
+    struct OrderFields
+    {
+        QComboBox *qty = nullptr;
+        QLineEdit *amount = nullptr;
+        TStopLimitRow stop, limit;
+        QLabel *account = nullptr;
+    };
     // The controls, for the main window's keyboard routing and for tests.
     struct Controls
     {
         QLabel *productName = nullptr;
         QTabWidget *pages = nullptr;
+        OrderFields market, entry;
         // market page
-        QComboBox *qty = nullptr;
-        QLineEdit *amount = nullptr;
-        QCheckBox *stopCheck = nullptr, *limitCheck = nullptr;
-        QDoubleSpinBox *stop = nullptr, *limit = nullptr;
-        QLabel *stopHint = nullptr, *limitHint = nullptr;
         QLineEdit *margin = nullptr;
-        QLabel *account = nullptr;
         TPricePanel *sellPanel = nullptr, *buyPanel = nullptr;
         // entry page
         QRadioButton *sell = nullptr, *buy = nullptr;
@@ -73,49 +73,32 @@ public:
         QLabel *priceLabel = nullptr;
         QDoubleSpinBox *price = nullptr;
         QLabel *priceHint = nullptr, *current = nullptr;
-        QComboBox *entryQty = nullptr;
-        QLineEdit *entryAmount = nullptr;
-        QCheckBox *entryStopCheck = nullptr, *entryLimitCheck = nullptr;
-        QDoubleSpinBox *entryStop = nullptr, *entryLimit = nullptr;
-        QLabel *entryStopHint = nullptr, *entryLimitHint = nullptr;
-        QLabel *entryAccount = nullptr;
         QPushButton *submit = nullptr, *cancel = nullptr;
-        // waiting, failure and result pages
-        QLabel *waitTitle = nullptr, *waitText = nullptr;
-        QPushButton *cancelWait = nullptr;
-        QLabel *failText = nullptr;
-        QPushButton *failOk = nullptr;
-        QLabel *okText = nullptr;
-        QPushButton *okOk = nullptr;
     };
     const Controls &Ui() const { return m_ui; }
 
+protected:
+    QWidget *PageFocus(int page) const override;
+    QPushButton *PageDefault(int page) const override;
+    void FailOk() override;
+    void OutcomeSettled(const TOrderOutcome &outcome) override;
+
 private:
+    // The quantity, amount, stop, limit and account controls of a page (laid out by the page).
+    OrderFields MakeOrderFields(QWidget *page, bool entry);
     void BuildMarketPage(QWidget *page);
     void BuildEntryPage(QWidget *page);
-    void BuildStatusPages();
     void LoadSymbol(const std::string &symbol);
-    void UpdateMarketAmount();
-    void UpdateEntryAmount();
+    void UpdateAmount(const OrderFields &f);
     void UpdatePrices(double bid, double ask, double high, double low);
     void SideChosen(bool isBuy);
     void KindChanged();
     void ResetMarks();
-    bool MarkFailure(const std::string &field, bool entry);
     // The order of the market page (entry false) or of the entry page, checked and sent.
     void SubmitOrder(bool entry, bool isBuy);
-    void Send();
-    void FailOk();
-    void LinkLost();
-    void LinkRestored(bool refreshed);
-    double Point() const;
 
     Controls m_ui;
     TCustBillItem m_order;
-    bool m_waiting = false;
-    // Bill ids the account held when the order was sent, to find it after a lost reply.
-    std::set<std::string> m_knownBills;
-    std::unique_ptr<TLostReplyWatch> m_watch;
 };
 
 } // namespace orv

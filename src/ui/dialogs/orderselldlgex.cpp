@@ -12,7 +12,6 @@
 #include "model/tickrecord.h"
 #include "net/clienttrading.h"
 #include "ui/dialogs/dlgparts.h"
-#include "ui/dialogs/lostreplywatch.h"
 #include "ui/dialogs/pricepanel.h"
 #include "ui/dialogs/qtychoicelist.h"
 #include "ui/kit/uikit.h"
@@ -34,21 +33,6 @@ namespace orv {
 
 namespace {
 
-QLabel *Caption(QWidget *parent, const char *name, const char *text, QWidget *buddy = nullptr)
-{
-    QLabel *l = NamedLabel(parent, name, text);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
-}
-
-// A caption in the first column and its field in the second, on the next row.
-void AddRow(QGridLayout *g, int &row, QLabel *caption, QWidget *field)
-{
-    g->addWidget(caption, row, 0);
-    g->addWidget(field, row++, 1);
-}
-
 QComboBox *SideList(QWidget *parent, const char *name)
 {
     auto *c = new QComboBox(parent);
@@ -60,19 +44,17 @@ QComboBox *SideList(QWidget *parent, const char *name)
 } // namespace
 
 TfrmOrderSellDlgEx::TfrmOrderSellDlgEx(TAppDM &dm, QWidget *parent)
-    : TfrmOrderBaseDlg(dm, parent, "TfrmOrderSellDlgEx", pgClose + 1, pgWait),
-      m_watch(std::make_unique<TLostReplyWatch>(dm))
+    : TfrmOrderBaseDlg(dm, parent, "TfrmOrderSellDlgEx")
 {
     setModal(true);
-    const char *names[] = {"tsModify", "tsClose", "tsWait", "tsOk", "tsError"};
-    const char *captions[] = {"委托平仓", "市价平仓", "等待", "确定", "错误"};
-    m_ui.pages = BuildFrame(nullptr, m_ui.productName, names, captions, 5);
+    const FrameNames names{nullptr,
+                           {"tsModify", "tsClose", "tsWait", "tsError", "tsOk"},
+                           {"委托平仓", "市价平仓", "等待", "错误", "确定"},
+                           "lbErrorText",
+                           "btnErrorOk"};
+    m_ui.pages = BuildFrame(names, m_ui.productName);
     BuildModifyPage(m_ui.pages->widget(pgModify));
     BuildClosePage(m_ui.pages->widget(pgClose));
-    BuildStatusPages();
-
-    m_watch->OnLost = [this] { LinkLost(); };
-    m_watch->OnRestored = [this](bool ok) { LinkRestored(ok); };
     Created();
     StartTickTimer();
 }
@@ -86,10 +68,8 @@ void TfrmOrderSellDlgEx::BuildModifyPage(QWidget *page)
     m_ui.qty = NamedCombo(page, "cbQty");
     m_ui.openPrice = ReadOnlyEdit(page, "edOpenPrice");
     m_ui.current = ReadOnlyEdit(page, "edCurrent");
-    MakeStopLimit(page, "chkStop", "止损", "edStop", "lbStopHint", m_ui.stopCheck, m_ui.stop,
-                  m_ui.stopHint);
-    MakeStopLimit(page, "chkLimit", "止盈", "edLimit", "lbLimitHint", m_ui.limitCheck, m_ui.limit,
-                  m_ui.limitHint);
+    m_ui.stop = MakeStopLimit(page, "chkStop", "止损", "edStop", "lbStopHint");
+    m_ui.limit = MakeStopLimit(page, "chkLimit", "止盈", "edLimit", "lbLimitHint");
     m_ui.account = ValueLabel(page, "lbAccount");
     m_ui.status = ValueLabel(page, "lbStatus");
     m_ui.status->setWordWrap(true);
@@ -98,14 +78,14 @@ void TfrmOrderSellDlgEx::BuildModifyPage(QWidget *page)
 
     auto *g = new QGridLayout;
     int r = 0;
-    AddRow(g, r, Caption(page, "lbBillId", "订单号:"), m_ui.billId);
-    AddRow(g, r, Caption(page, "lbSide", "类型:"), m_ui.side);
-    AddRow(g, r, Caption(page, "lbQty", "开仓数量:", m_ui.qty), m_ui.qty);
-    AddRow(g, r, Caption(page, "lbOpenPrice", "开仓价格:"), m_ui.openPrice);
-    AddRow(g, r, Caption(page, "lbCurrent", "当前价格"), m_ui.current);
-    AddStopLimitRow(g, r++, m_ui.stopCheck, m_ui.stop, m_ui.stopHint, 1);
-    AddStopLimitRow(g, r++, m_ui.limitCheck, m_ui.limit, m_ui.limitHint, 1);
-    AddRow(g, r, Caption(page, "lbAccountCap", "账号:"), m_ui.account);
+    AddRow(g, r, BuddyLabel(page, "lbBillId", "订单号:", nullptr), m_ui.billId);
+    AddRow(g, r, BuddyLabel(page, "lbSide", "类型:", nullptr), m_ui.side);
+    AddRow(g, r, BuddyLabel(page, "lbQty", "开仓数量:", m_ui.qty), m_ui.qty);
+    AddRow(g, r, BuddyLabel(page, "lbOpenPrice", "开仓价格:", nullptr), m_ui.openPrice);
+    AddRow(g, r, BuddyLabel(page, "lbCurrent", "当前价格", nullptr), m_ui.current);
+    AddStopLimitRow(g, r++, m_ui.stop, 1);
+    AddStopLimitRow(g, r++, m_ui.limit, 1);
+    AddRow(g, r, BuddyLabel(page, "lbAccountCap", "账号:", nullptr), m_ui.account);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ui.submit);
@@ -116,11 +96,10 @@ void TfrmOrderSellDlgEx::BuildModifyPage(QWidget *page)
     v->addStretch();
     v->addLayout(buttons);
 
-    m_ui.stop->setEnabled(false);
-    m_ui.limit->setEnabled(false);
-    connect(m_ui.stopCheck, &QCheckBox::toggled, this, [this](bool on) { CheckToggled(true, on); });
-    connect(m_ui.limitCheck, &QCheckBox::toggled, this,
-            [this](bool on) { CheckToggled(false, on); });
+    connect(m_ui.stop.check, &QCheckBox::toggled, this,
+            [this](bool on) { CheckToggled(m_ui.stop, true, on); });
+    connect(m_ui.limit.check, &QCheckBox::toggled, this,
+            [this](bool on) { CheckToggled(m_ui.limit, false, on); });
     connect(m_ui.qty, &QComboBox::currentIndexChanged, this, [this] { UpdateAmount(); });
     connect(m_ui.submit, &QPushButton::clicked, this, &TfrmOrderSellDlgEx::SubmitModify);
     connect(m_ui.cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -140,30 +119,19 @@ void TfrmOrderSellDlgEx::BuildClosePage(QWidget *page)
 
     auto *g = new QGridLayout;
     int r = 0;
-    AddRow(g, r, Caption(page, "lbCloseBillId", "订单号:"), m_ui.closeBillId);
-    AddRow(g, r, Caption(page, "lbCloseSide", "类型:"), m_ui.closeSide);
-    AddRow(g, r, Caption(page, "lbCloseQty", "平仓数量：", m_ui.closeQty), m_ui.closeQty);
-    AddRow(g, r, Caption(page, "lbAmount", "合约数："), m_ui.amount);
-    AddRow(g, r, Caption(page, "lbCloseOpenPrice", "开仓价格:"), m_ui.closeOpenPrice);
-    AddRow(g, r, Caption(page, "lbProfit", "浮动盈亏:"), m_ui.profit);
-    AddRow(g, r, Caption(page, "lbCloseAccountCap", "账号:"), m_ui.closeAccount);
+    AddRow(g, r, BuddyLabel(page, "lbCloseBillId", "订单号:", nullptr), m_ui.closeBillId);
+    AddRow(g, r, BuddyLabel(page, "lbCloseSide", "类型:", nullptr), m_ui.closeSide);
+    AddRow(g, r, BuddyLabel(page, "lbCloseQty", "平仓数量：", m_ui.closeQty), m_ui.closeQty);
+    AddRow(g, r, BuddyLabel(page, "lbAmount", "合约数：", nullptr), m_ui.amount);
+    AddRow(g, r, BuddyLabel(page, "lbCloseOpenPrice", "开仓价格:", nullptr), m_ui.closeOpenPrice);
+    AddRow(g, r, BuddyLabel(page, "lbProfit", "浮动盈亏:", nullptr), m_ui.profit);
+    AddRow(g, r, BuddyLabel(page, "lbCloseAccountCap", "账号:", nullptr), m_ui.closeAccount);
     auto *h = new QHBoxLayout(page);
     h->addLayout(g, 3);
     h->addWidget(m_ui.closePanel, 2, Qt::AlignVCenter);
 
     connect(m_ui.closeQty, &QComboBox::currentIndexChanged, this, [this] { UpdateAmount(); });
     connect(m_ui.closePanel, &TPricePanel::clicked, this, &TfrmOrderSellDlgEx::SubmitClose);
-}
-
-void TfrmOrderSellDlgEx::BuildStatusPages()
-{
-    BuildWaitPage(m_ui.pages->widget(pgWait), m_ui.waitTitle, m_ui.waitText, m_ui.cancelWait);
-    connect(m_ui.cancelWait, &QPushButton::clicked, this, &TfrmOrderSellDlgEx::CancelWaiting);
-    BuildMessagePage(m_ui.pages->widget(pgOk), "lbOkText", "btnOk", m_ui.okText, m_ui.okOk);
-    connect(m_ui.okOk, &QPushButton::clicked, this, &QDialog::accept);
-    BuildMessagePage(m_ui.pages->widget(pgError), "lbErrorText", "btnErrorOk", m_ui.errorText,
-                     m_ui.errorOk);
-    connect(m_ui.errorOk, &QPushButton::clicked, this, [this] { ShowPage(pgClose); });
 }
 
 bool TfrmOrderSellDlgEx::Position(TCustBillItem &out) const
@@ -213,8 +181,9 @@ bool TfrmOrderSellDlgEx::FillFromBill(const std::string &billId)
     // 1. The product.
     m_ui.productName->setText(QStr(p->sName));
     const QString fromPrice = FormText("HintFromPrice", "距离当前价格 ");
-    m_ui.stopHint->setText(fromPrice + QStr(FormatPrice(p->Digit, p->StopPips * p->dUnit, true)));
-    m_ui.limitHint->setText(fromPrice + QStr(FormatPrice(p->Digit, p->LimitPips * p->dUnit, true)));
+    m_ui.stop.hint->setText(fromPrice + QStr(FormatPrice(p->Digit, p->StopPips * p->dUnit, true)));
+    m_ui.limit.hint->setText(fromPrice +
+                             QStr(FormatPrice(p->Digit, p->LimitPips * p->dUnit, true)));
     // 2. Account, bill id, floating result, side.
     for (QLabel *l : {m_ui.account, m_ui.closeAccount})
         l->setText(QStr(pos.CustId));
@@ -240,14 +209,12 @@ bool TfrmOrderSellDlgEx::FillFromBill(const std::string &billId)
         e->setText(QStr(FormatPrice(p->Digit, pos.OpenPrice, false)));
     // 5. Stop and limit (a ticked box enables its field).
     const double huge = 1e9;
-    SetPriceSpin(m_ui.stop, p->Digit, 1.0, 0, pos.Stop);
-    SetPriceSpin(m_ui.limit, p->Digit, 1.0, 0, pos.Limit);
-    m_ui.stop->setMaximum(huge);
-    m_ui.limit->setMaximum(huge);
-    m_ui.stopCheck->setChecked(pos.Stop != 0);
-    m_ui.limitCheck->setChecked(pos.Limit != 0);
-    m_ui.stop->setEnabled(pos.Stop != 0);
-    m_ui.limit->setEnabled(pos.Limit != 0);
+    for (auto [row, value] : {std::pair{&m_ui.stop, pos.Stop}, std::pair{&m_ui.limit, pos.Limit}}) {
+        SetPriceSpin(row->field, p->Digit, 1.0, 0, value);
+        row->field->setMaximum(huge);
+        row->check->setChecked(value != 0);
+        row->field->setEnabled(value != 0);
+    }
     // 6. The close price, in the colours of the position's side.
     m_ui.closePanel->SetSideColours(pos.itype != 0);
     m_ui.closePanel->SetTitle(FormText("ClosePrice", "平仓价"));
@@ -283,10 +250,9 @@ void TfrmOrderSellDlgEx::UpdateAmount()
     m_ui.amount->setText(QStr(FormatNumber(0, std::round(lots * p->DAmount), false)));
 }
 
-void TfrmOrderSellDlgEx::CheckToggled(bool stop, bool on)
+void TfrmOrderSellDlgEx::CheckToggled(const TStopLimitRow &row, bool stop, bool on)
 {
-    QDoubleSpinBox *field = stop ? m_ui.stop : m_ui.limit;
-    field->setEnabled(on);
+    QDoubleSpinBox *field = row.field;
     const TProductItem *p = Product();
     TCustBillItem pos;
     if (!on || field->value() != 0 || !p || !Position(pos))
@@ -295,18 +261,19 @@ void TfrmOrderSellDlgEx::CheckToggled(bool stop, bool on)
     field->setValue(PositionStopLimitPreset(*p, pos.itype == 0, stop));
 }
 
-void TfrmOrderSellDlgEx::ShowPage(int page)
+QWidget *TfrmOrderSellDlgEx::PageFocus(int page) const
 {
-    ShowTab(page);
-    m_ui.submit->setDefault(page == pgModify);
-    m_ui.okOk->setDefault(page == pgOk);
-    m_ui.errorOk->setDefault(page == pgError);
-    QWidget *focus = page == pgModify  ? static_cast<QWidget *>(m_ui.qty)
-                     : page == pgClose ? static_cast<QWidget *>(m_ui.closeQty)
-                     : page == pgWait  ? static_cast<QWidget *>(m_ui.cancelWait)
-                     : page == pgOk    ? static_cast<QWidget *>(m_ui.okOk)
-                                       : static_cast<QWidget *>(m_ui.errorOk);
-    focus->setFocus(Qt::OtherFocusReason);
+    return page == pgClose ? m_ui.closeQty : m_ui.qty;
+}
+
+QPushButton *TfrmOrderSellDlgEx::PageDefault(int page) const
+{
+    return page == pgModify ? m_ui.submit : nullptr;
+}
+
+void TfrmOrderSellDlgEx::FailOk()
+{
+    ShowPage(pgClose);
 }
 
 void TfrmOrderSellDlgEx::SubmitClose()
@@ -324,31 +291,19 @@ void TfrmOrderSellDlgEx::SubmitClose()
         MarkInvalid(m_ui.closeQty, m_ui.closeQty);
         return;
     }
-    m_openQtyBefore = pos.Qty - pos.CloseQty;
     m_positionAmount = pos.Amount;
-    m_watch->Arm();
-    std::string err;
-    if (!Trading().CloseOrder(m_close, err)) {
-        m_watch->Disarm();
-        m_ui.errorText->setText(QStr(err));
-        ShowPage(pgError);
-        return;
-    }
-    m_waiting = true;
-    ShowWaitTexts(*this, m_ui.waitTitle, m_ui.waitText);
-    ShowPage(pgWait);
+    Post(TPostedOrder::TKind::Close, m_close,
+         [this](std::string &err) { return Trading().CloseOrder(m_close, err); });
 }
 
 void TfrmOrderSellDlgEx::DoOrderResult(const TTradeResult &result)
 {
-    if (!m_waiting)
+    if (!TakeResult())
         return;
-    m_waiting = false;
-    m_watch->Disarm();
     if (!result.Done()) {
-        m_ui.errorText->setText(
+        Status().failText->setText(
             QStr(Trading().CodeText(result.MsgCode, GbkLit("交易发生未知错误."))));
-        ShowPage(pgError);
+        ShowPage(pgFail);
         return;
     }
     // The position as it was opened: its side, lots and open price.
@@ -356,7 +311,7 @@ void TfrmOrderSellDlgEx::DoOrderResult(const TTradeResult &result)
     const double closeLots = Products().AmountToLots(m_symbol, m_close.Amount);
     const double openLots = Products().AmountToLots(m_symbol, m_positionAmount);
     const double openPrice = m_close.OpenPrice; // copied from the position
-    m_ui.okText->setText(TfrmBaseDlgEx::Fill(
+    Status().okText->setText(TfrmBaseDlgEx::Fill(
         FormText("CloseDone", "%s #%s \n%s %s %s 于价位: %s 成功\n平仓 %s 于价位 %s"),
         {FormText("MarketOrder", "市价订单"), QStr(result.BillId),
          buy ? Text("Buy", "买入") : Text("Sell", "卖出"), QStr(FormatNumber(2, openLots, true)),
@@ -367,16 +322,16 @@ void TfrmOrderSellDlgEx::DoOrderResult(const TTradeResult &result)
 
 void TfrmOrderSellDlgEx::SubmitModify()
 {
-    Unmark(m_ui.stopCheck, m_ui.stop);
-    Unmark(m_ui.limitCheck, m_ui.limit);
+    Unmark(m_ui.stop.check, m_ui.stop.field);
+    Unmark(m_ui.limit.check, m_ui.limit.field);
     TCustBillItem pos;
     const TProductItem *p = Product();
     if (!Position(pos) || !p) {
         InfoBox(this, FormText("PositionGone", "这个持仓已经不存在(可能已经平仓)."));
         return;
     }
-    const double stop = m_ui.stopCheck->isChecked() ? m_ui.stop->value() : 0;
-    const double limit = m_ui.limitCheck->isChecked() ? m_ui.limit->value() : 0;
+    const double stop = m_ui.stop.Value();
+    const double limit = m_ui.limit.Value();
     if (stop == pos.Stop && limit == pos.Limit) {
         done(QDialog::Rejected); // nothing changed, nothing to send
         return;
@@ -384,10 +339,8 @@ void TfrmOrderSellDlgEx::SubmitModify()
     // The values that would be sent are checked (a cleared box sends 0, which needs no check).
     TPriceRuleFailure failure;
     if (!CheckPositionStopLimit(*p, pos, stop, limit, failure)) {
-        if (failure.field == "stop")
-            MarkInvalid(m_ui.stopCheck, m_ui.stop);
-        else
-            MarkInvalid(m_ui.limitCheck, m_ui.limit);
+        const TStopLimitRow &row = failure.field == TPriceField::Stop ? m_ui.stop : m_ui.limit;
+        MarkInvalid(row.check, row.field);
         return;
     }
     TCustBillItem changed = pos;
@@ -406,53 +359,44 @@ void TfrmOrderSellDlgEx::SubmitModify()
     }
     // The request may have reached the server before the link failed: the outcome is unknown
     // until the server's lists are read again.
-    m_modifying = true;
     m_ui.submit->setEnabled(false);
-    if (Trading().IsConnected()) {
-        LinkRestored(TLostReplyWatch::RefreshBills(DM()));
-        return;
-    }
-    m_watch->ArmLost();
-    LinkLost();
+    AwaitOutcome(TPostedOrder::TKind::Modify, changed);
 }
 
-void TfrmOrderSellDlgEx::LinkLost()
+void TfrmOrderSellDlgEx::OutcomeLost()
 {
-    if (m_waiting) {
-        ShowOutcomeUnknown(*this, m_ui.waitTitle, m_ui.waitText, m_watch->TimedOut());
-    } else if (m_modifying) {
-        m_ui.status->setText(FormText("ModifyUnknown", "连接中断,修改结果未知。重新连接并登录后,"
-                                                       "这里将显示服务器上的止损和止盈。"));
-    }
-}
-
-void TfrmOrderSellDlgEx::LinkRestored(bool refreshed)
-{
-    if (!refreshed) {
-        (m_waiting ? m_ui.waitText : m_ui.status)->setText(RefreshFailedText(*this));
-        if (m_modifying && !m_watch->Armed())
-            m_watch->ArmLost(); // try again after the next reconnect
+    if (Waiting() != TWaiting::Outcome) {
+        TfrmOrderBaseDlg::OutcomeLost();
         return;
     }
-    const bool noReply = m_watch->TimedOut();
-    m_watch->Disarm();
-    if (m_modifying) {
-        m_modifying = false;
+    m_ui.status->setText(FormText("ModifyUnknown", "连接中断,修改结果未知。重新连接并登录后,"
+                                                   "这里将显示服务器上的止损和止盈。"));
+}
+
+void TfrmOrderSellDlgEx::OutcomeReloadFailed()
+{
+    if (Waiting() != TWaiting::Outcome) {
+        TfrmOrderBaseDlg::OutcomeReloadFailed();
+        return;
+    }
+    m_ui.status->setText(RefreshFailedText(*this));
+}
+
+void TfrmOrderSellDlgEx::OutcomeSettled(const TOrderOutcome &outcome)
+{
+    const bool noReply = NoReply();
+    if (Posted().kind == TPostedOrder::TKind::Modify) {
         m_ui.submit->setEnabled(true);
-        ShowServerStopLimit();
+        ShowServerStopLimit(outcome);
         return;
     }
-    if (!m_waiting)
-        return;
-    m_waiting = false;
-    TCustBillItem pos;
-    const bool still = Position(pos);
-    const int openNow = still ? pos.Qty - pos.CloseQty : 0;
-    if (openNow < m_openQtyBefore) {
+    if (outcome.kind == TOrderOutcome::TKind::Booked) {
+        const bool still = !outcome.open.empty();
+        const TCustBillItem pos = still ? outcome.open.front() : TCustBillItem();
         const QString left = QStr(
             FormatNumber(2, Products().AmountToLots(m_symbol, pos.Amount - pos.CloseAmount), true));
         if (noReply)
-            m_ui.okText->setText(
+            Status().okText->setText(
                 still ? TfrmBaseDlgEx::Fill(FormText("OutcomeClosedPartNoReply",
                                                      "服务器曾经没有回应。现在服务器上这个持仓"
                                                      "已经部分平仓,还剩 %s 手。"),
@@ -460,7 +404,7 @@ void TfrmOrderSellDlgEx::LinkRestored(bool refreshed)
                       : FormText("OutcomeClosedNoReply", "服务器曾经没有回应。现在服务器上"
                                                          "这个持仓已经平仓。"));
         else
-            m_ui.okText->setText(
+            Status().okText->setText(
                 still ? TfrmBaseDlgEx::Fill(FormText("OutcomeClosedPart",
                                                      "连接曾经中断。重新登录后,服务器上这个持仓"
                                                      "已经部分平仓,还剩 %s 手。"),
@@ -470,28 +414,28 @@ void TfrmOrderSellDlgEx::LinkRestored(bool refreshed)
         ShowPage(pgOk);
         return;
     }
-    m_ui.errorText->setText(
+    Status().failText->setText(
         noReply ? FormText("OutcomeNotClosedNoReply", "服务器曾经没有回应。现在服务器上这个持仓"
                                                       "没有平仓:平仓没有执行。")
                 : FormText("OutcomeNotClosed", "连接曾经中断。重新登录后,服务器上"
                                                "这个持仓没有平仓:平仓没有执行。"));
-    ShowPage(pgError);
+    ShowPage(pgFail);
 }
 
-void TfrmOrderSellDlgEx::ShowServerStopLimit()
+void TfrmOrderSellDlgEx::ShowServerStopLimit(const TOrderOutcome &outcome)
 {
-    TCustBillItem pos;
     const TProductItem *p = Product();
-    if (!Position(pos) || !p) {
+    if (outcome.open.empty() || !p) {
         m_ui.status->setText(FormText("ModifyGone", "连接曾经中断。重新登录后,服务器上已经"
                                                     "没有这个持仓了。"));
         m_ui.submit->setEnabled(false);
         return;
     }
-    m_ui.stop->setValue(pos.Stop);
-    m_ui.limit->setValue(pos.Limit);
-    m_ui.stopCheck->setChecked(pos.Stop != 0);
-    m_ui.limitCheck->setChecked(pos.Limit != 0);
+    const TCustBillItem &pos = outcome.open.front();
+    m_ui.stop.field->setValue(pos.Stop);
+    m_ui.limit.field->setValue(pos.Limit);
+    m_ui.stop.check->setChecked(pos.Stop != 0);
+    m_ui.limit.check->setChecked(pos.Limit != 0);
     m_ui.status->setText(TfrmBaseDlgEx::Fill(FormText("ModifyServerHolds",
                                                       "连接曾经中断。重新登录后,服务器上这个持仓的"
                                                       "止损为 %s,止盈为 %s。"),

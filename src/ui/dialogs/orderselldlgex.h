@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/custbillitem.h"
+#include "ui/dialogs/dlgparts.h"
 #include "ui/dialogs/orderbasedlg.h"
 
-#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -16,7 +16,6 @@ class QTabWidget;
 
 namespace orv {
 
-class TLostReplyWatch;
 class TPricePanel;
 
 // The dialog of an open position: close it at market, fully or in part ("市价平仓"), or change
@@ -25,7 +24,7 @@ class TfrmOrderSellDlgEx : public TfrmOrderBaseDlg
 {
     Q_OBJECT
 public:
-    enum Page { pgModify = 0, pgClose = 1, pgWait = 2, pgOk = 3, pgError = 4 };
+    enum Page { pgModify = pgEdit1, pgClose = pgEdit2 };
 
     TfrmOrderSellDlgEx(TAppDM &dm, QWidget *parent = nullptr);
     ~TfrmOrderSellDlgEx() override;
@@ -36,7 +35,6 @@ public:
     // Fill and show the page without running the window.
     bool Prepare(const std::string &billId, bool closePage);
 
-    void ShowPage(int page);
     void DoTick(const TTickRecord &tick) override;
     void DoOrderResult(const TTradeResult &result) override;
 
@@ -55,9 +53,7 @@ public:
         QComboBox *qty = nullptr;
         QLineEdit *openPrice = nullptr;
         QLineEdit *current = nullptr;
-        QCheckBox *stopCheck = nullptr, *limitCheck = nullptr;
-        QDoubleSpinBox *stop = nullptr, *limit = nullptr;
-        QLabel *stopHint = nullptr, *limitHint = nullptr;
+        TStopLimitRow stop, limit;
         QLabel *account = nullptr;
         QLabel *status = nullptr;
         QPushButton *submit = nullptr, *cancel = nullptr;
@@ -70,37 +66,31 @@ public:
         QLineEdit *profit = nullptr;
         QLabel *closeAccount = nullptr;
         TPricePanel *closePanel = nullptr;
-        // waiting, result and error pages
-        QLabel *waitTitle = nullptr, *waitText = nullptr;
-        QPushButton *cancelWait = nullptr;
-        QLabel *okText = nullptr;
-        QPushButton *okOk = nullptr;
-        QLabel *errorText = nullptr;
-        QPushButton *errorOk = nullptr;
     };
     const Controls &Ui() const { return m_ui; }
+
+protected:
+    QWidget *PageFocus(int page) const override;
+    QPushButton *PageDefault(int page) const override;
+    void FailOk() override;
+    void OutcomeLost() override;
+    void OutcomeReloadFailed() override;
+    void OutcomeSettled(const TOrderOutcome &outcome) override;
 
 private:
     void BuildModifyPage(QWidget *page);
     void BuildClosePage(QWidget *page);
-    void BuildStatusPages();
     bool FillFromBill(const std::string &billId);
     bool Position(TCustBillItem &out) const;
     void ShowClosePrice();
     void UpdateAmount();
-    void CheckToggled(bool stop, bool on);
-    void LinkLost();
-    void LinkRestored(bool refreshed);
-    void ShowServerStopLimit();
+    void CheckToggled(const TStopLimitRow &row, bool stop, bool on);
+    void ShowServerStopLimit(const TOrderOutcome &outcome);
 
     Controls m_ui;
     std::string m_billId;
     TCustBillItem m_close;
-    int m_openQtyBefore = 0;
     double m_positionAmount = 0;
-    bool m_waiting = false;   // a close order waits for its result
-    bool m_modifying = false; // a stop/limit change's outcome is unknown
-    std::unique_ptr<TLostReplyWatch> m_watch;
 };
 
 } // namespace orv

@@ -21,7 +21,7 @@
 namespace orv {
 
 TfrmTradeBaseDlg::TfrmTradeBaseDlg(TAppDM &dm, QWidget *parent, const char *formName)
-    : TfrmBaseDlgEx(dm, parent, formName)
+    : TfrmOrderBaseDlg(dm, parent, formName)
 {
     setModal(true);
     m_products = new QComboBox(this);
@@ -86,12 +86,10 @@ TfrmTradeBaseDlg::TfrmTradeBaseDlg(TAppDM &dm, QWidget *parent, const char *form
     StartTickTimer();
 }
 
-TProductItem *TfrmTradeBaseDlg::SelectedProduct() const
+QWidget *TfrmTradeBaseDlg::PageFocus(int page) const
 {
-    TProductItem *p = nullptr;
-    if (m_symbol.empty() || !Products().FindProduct(m_symbol, p))
-        return nullptr;
-    return p;
+    (void)page;
+    return m_qty;
 }
 
 void TfrmTradeBaseDlg::SelectSymbol(const std::string &symbol)

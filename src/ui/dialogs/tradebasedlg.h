@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/basedlgex.h"
+#include "ui/dialogs/orderbasedlg.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +20,8 @@ class TProductItem;
 // The base of the dialogs that act on one product chosen from a list: the active products,
 // a type list, the live " bid / ask" caption and a page whose first rows are the quantity list
 // and the amount. Derived dialogs add their rows to PageGrid() and react in DoProductChanged.
-class TfrmTradeBaseDlg : public TfrmBaseDlgEx
+// It has none of the order base's pages: its outcome texts are the derived dialog's.
+class TfrmTradeBaseDlg : public TfrmOrderBaseDlg
 {
     Q_OBJECT
 public:
@@ -32,7 +33,7 @@ public:
     void DoTick(const TTickRecord &tick) override;
 
     const std::string &SelectedSymbol() const { return m_symbol; }
-    TProductItem *SelectedProduct() const;
+    TProductItem *SelectedProduct() const { return Product(); }
     const TCompParamItem *CompParam() const { return m_compParam; }
 
 protected:
@@ -44,6 +45,7 @@ protected:
     QComboBox *QtyList() const { return m_qty; }
     QLabel *QtyLabel() const { return m_qtyLabel; }
     QLineEdit *AmountEdit() const { return m_amount; }
+    QWidget *PageFocus(int page) const override;
 
 private:
     void ProductChanged();
@@ -58,7 +60,6 @@ private:
     QComboBox *m_qty;
     QLineEdit *m_amount;
     std::vector<std::string> m_symbols; // parallel to the product list
-    std::string m_symbol;
     const TCompParamItem *m_compParam = nullptr;
 };
 

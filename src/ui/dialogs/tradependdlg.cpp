@@ -11,7 +11,6 @@
 #include "net/clienttrading.h"
 #include "ui/dialogs/boundspin.h"
 #include "ui/dialogs/dlgparts.h"
-#include "ui/dialogs/lostreplywatch.h"
 #include "ui/dialogs/qtychoicelist.h"
 #include "ui/kit/uikit.h"
 
@@ -29,8 +28,7 @@
 namespace orv {
 
 TfrmTradePendDlg::TfrmTradePendDlg(TAppDM &dm, QWidget *parent)
-    : TfrmTradeBaseDlg(dm, parent, "TfrmTradePendDlg"),
-      m_watch(std::make_unique<TLostReplyWatch>(dm))
+    : TfrmTradeBaseDlg(dm, parent, "TfrmTradePendDlg")
 {
     ProductList()->setEnabled(false);
     QGroupBox *group = PageGroup();
@@ -51,10 +49,8 @@ TfrmTradePendDlg::TfrmTradePendDlg(TAppDM &dm, QWidget *parent)
         s->setRange(0, 1e9);
         s->setKeyboardTracking(false);
     }
-    m_ui.stopLabel = NamedLabel(group, "lbStop", "止损：");
-    m_ui.stopLabel->setBuddy(m_ui.stop);
-    m_ui.limitLabel = NamedLabel(group, "lbLimit", "止盈：");
-    m_ui.limitLabel->setBuddy(m_ui.limit);
+    m_ui.stopLabel = BuddyLabel(group, "lbStop", "止损：", m_ui.stop);
+    m_ui.limitLabel = BuddyLabel(group, "lbLimit", "止盈：", m_ui.limit);
     m_ui.stopHint = ValueLabel(group, "lbStopHint");
     m_ui.limitHint = ValueLabel(group, "lbLimitHint");
     m_ui.status = ValueLabel(this, "lbStatus");
@@ -89,7 +85,6 @@ TfrmTradePendDlg::TfrmTradePendDlg(TAppDM &dm, QWidget *parent)
     connect(m_ui.del, &QPushButton::clicked, this, &TfrmTradePendDlg::DeleteOrder);
     connect(m_ui.modify, &QPushButton::clicked, this, &TfrmTradePendDlg::ModifyOrder);
     connect(m_ui.cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_watch->OnRestored = [this](bool ok) { LinkRestored(ok); };
     Created();
 }
 
@@ -196,7 +191,7 @@ bool TfrmTradePendDlg::CheckFields()
     TPriceRuleFailure failure;
     if (CheckPendingStopLimit(*p, bill, m_ui.stop->value(), m_ui.limit->value(), failure))
         return true;
-    if (failure.field == "stop")
+    if (failure.field == TPriceField::Stop)
         MarkInvalid(m_ui.stopLabel, m_ui.stop);
     else
         MarkInvalid(m_ui.limitLabel, m_ui.limit);
@@ -215,7 +210,7 @@ void TfrmTradePendDlg::DeleteOrder()
     int code = 0;
     const bool ok = RequestUnderWaitCursor(
         Trading(), [&] { return Trading().CancelPendingOrder(bill, err); }, code);
-    Conclude(ok, code, err, true);
+    Conclude(ok, code, err, bill, true);
 }
 
 void TfrmTradePendDlg::ModifyOrder()
@@ -232,60 +227,54 @@ void TfrmTradePendDlg::ModifyOrder()
     int code = 0;
     const bool ok = RequestUnderWaitCursor(
         Trading(), [&] { return Trading().ModifyOrder(bill, err); }, code);
-    Conclude(ok, code, err, false);
+    Conclude(ok, code, err, bill, false);
 }
 
-void TfrmTradePendDlg::Conclude(bool ok, int code, const std::string &err, bool deleting)
+void TfrmTradePendDlg::Conclude(bool ok, int code, const std::string &err,
+                                const TCustBillItem &sent, bool deleting)
 {
     if (ok) {
         accept();
         return;
     }
-    if (code == kResNoConnection) {
-        OutcomeUnknown(deleting);
+    if (code != kResNoConnection) {
+        InfoBox(this, QStr(err));
         return;
     }
-    InfoBox(this, QStr(err));
-}
-
-void TfrmTradePendDlg::OutcomeUnknown(bool deleting)
-{
-    m_unknown = true;
-    m_deleting = deleting;
+    // The request may have reached the server before the link failed: the outcome is unknown
+    // until the server's lists are read again (at once when the link is up).
     m_ui.del->setEnabled(false);
     m_ui.modify->setEnabled(false);
-    if (Trading().IsConnected()) {
-        LinkRestored(TLostReplyWatch::RefreshBills(DM()));
-        return;
-    }
-    m_watch->ArmLost();
+    AwaitOutcome(deleting ? TPostedOrder::TKind::Cancel : TPostedOrder::TKind::Modify, sent);
+}
+
+void TfrmTradePendDlg::OutcomeLost()
+{
     m_ui.status->setText(FormText("OutcomeUnknown", "连接中断,操作结果未知。重新连接并登录后,"
                                                     "这里将显示服务器上的委托订单。"));
 }
 
-void TfrmTradePendDlg::LinkRestored(bool refreshed)
+void TfrmTradePendDlg::OutcomeReloadFailed()
 {
-    if (!m_unknown)
-        return;
-    if (!refreshed) {
-        m_ui.status->setText(FormText("OutcomeRefreshFailed", "已重新连接,但无法读取账户的订单。"
-                                                              "请在委托列表中查看这个订单。"));
-        if (!m_watch->Armed())
-            m_watch->ArmLost();
-        return;
-    }
-    m_watch->Disarm();
-    m_unknown = false;
-    TCustBillItem bill;
-    if (!PendingBill(bill)) {
-        m_ui.status->setText(m_deleting ? FormText("OutcomeDeleted", "连接曾经中断。重新登录后,"
-                                                                     "服务器上已经没有这个"
-                                                                     "委托订单:订单已删除。")
-                                        : FormText("OutcomeBillGone", "连接曾经中断。重新登录后,"
-                                                                      "服务器上已经没有这个"
-                                                                      "委托订单。"));
+    m_ui.status->setText(FormText("OutcomeRefreshFailed", "已重新连接,但无法读取账户的订单。"
+                                                          "请在委托列表中查看这个订单。"));
+}
+
+void TfrmTradePendDlg::OutcomeSettled(const TOrderOutcome &outcome)
+{
+    // Only a bill still pending can be changed here; one filled meanwhile is a position now.
+    if (outcome.pending.empty()) {
+        const bool deleted = Posted().kind == TPostedOrder::TKind::Cancel &&
+                             outcome.kind == TOrderOutcome::TKind::Booked;
+        m_ui.status->setText(deleted ? FormText("OutcomeDeleted", "连接曾经中断。重新登录后,"
+                                                                  "服务器上已经没有这个"
+                                                                  "委托订单:订单已删除。")
+                                     : FormText("OutcomeBillGone", "连接曾经中断。重新登录后,"
+                                                                   "服务器上已经没有这个"
+                                                                   "委托订单。"));
         return;
     }
+    const TCustBillItem &bill = outcome.pending.front();
     m_ui.del->setEnabled(true);
     m_ui.modify->setEnabled(true);
     const TProductItem *p = SelectedProduct();

@@ -4,7 +4,6 @@
 #include "model/custbillitem.h"
 #include "ui/dialogs/tradebasedlg.h"
 
-#include <memory>
 #include <string>
 
 class QComboBox;
@@ -15,7 +14,6 @@ class QPushButton;
 namespace orv {
 
 class TBoundSpin;
-class TLostReplyWatch;
 
 // The dialog of a pending (entry) order: change its stop and limit, or cancel it.
 class TfrmTradePendDlg : public TfrmTradeBaseDlg
@@ -53,22 +51,22 @@ public:
     };
     const Controls &Ui() const { return m_ui; }
 
+protected:
+    void OutcomeLost() override;
+    void OutcomeReloadFailed() override;
+    void OutcomeSettled(const TOrderOutcome &outcome) override;
+
 private:
     bool PendingBill(TCustBillItem &out) const;
     bool FillFromBill();
     // After a delete or modify request: close on success, wait for the link when it was
     // missing, show the server's refusal otherwise.
-    void Conclude(bool ok, int code, const std::string &err, bool deleting);
-    // A request failed for want of a link: show what the server holds once it is back.
-    void OutcomeUnknown(bool deleting);
-    void LinkRestored(bool refreshed);
+    void Conclude(bool ok, int code, const std::string &err, const TCustBillItem &sent,
+                  bool deleting);
 
     Controls m_ui;
     std::string m_billId;
     TPendingBounds m_bounds;
-    bool m_unknown = false;
-    bool m_deleting = false;
-    std::unique_ptr<TLostReplyWatch> m_watch;
 };
 
 } // namespace orv

@@ -50,6 +50,17 @@ uint32_t ToBgr(const QColor &color)
            | (static_cast<uint32_t>(color.blue()) << 16);
 }
 
+void SetTextColour(QWidget *w, const QColor &colour)
+{
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    w->setPalette(p);
+}
+
 namespace {
 
 QString firstInstalled(const QStringList &candidates)

@@ -31,6 +31,8 @@ std::string GbkLit(const char *utf8);
 // A Windows COLORREF (0x00BBGGRR: 255 red, 32768 green, 16711680 blue) as a QColor.
 QColor BgrColor(uint32_t colorref);
 uint32_t ToBgr(const QColor &color);
+// The colour of a widget's text (labels, fields, check boxes and buttons alike).
+void SetTextColour(QWidget *w, const QColor &colour);
 
 // The fonts the screens name, mapped to what the machine has, with a CJK fallback.
 // "宋体", "楷体_GB2312" -> Noto Serif/Sans CJK SC; "Tahoma", "Microsoft Sans Serif" -> a sans

@@ -67,14 +67,6 @@ constexpr uint32_t kNavy = 0x800000;
 constexpr uint32_t kRed = 255;
 const char *const kSection = "frmLoginX";
 
-void SetTextColour(QWidget *w, const QColor &colour)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    pal.setColor(QPalette::Text, colour);
-    w->setPalette(pal);
-}
-
 QLabel *LinkLabel(const char *name, QWidget *parent)
 {
     auto *l = new QLabel(parent);

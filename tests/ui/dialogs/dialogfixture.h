@@ -11,6 +11,7 @@
 #include "model/products.h"
 #include "model/tickcontainer.h"
 #include "net/clienttrading.h"
+#include "service/scriptedbills.h"
 #include "service/scriptedserver.h"
 #include "ui/kit/uikit.h"
 
@@ -104,17 +105,7 @@ protected:
     // Answers bill queries with `open` (state 1) and `pending` (state 2).
     void ServeBills(std::vector<TCustBillItem> open, std::vector<TCustBillItem> pending)
     {
-        server->On(6021, [open, pending](const TScriptedServer::Request &r) {
-            TCustBill_Query q;
-            uint32_t used = 0;
-            q.ReadObjectFromBuf(r.payload.data(), uint32_t(r.payload.size()), used);
-            std::vector<uint8_t> out;
-            for (const auto &b : q.BillState == 2 ? pending : open) {
-                std::vector<uint8_t> one = b.Encode();
-                out.insert(out.end(), one.begin(), one.end());
-            }
-            return TScriptedServer::Answer{6021, out};
-        });
+        test::ServeBills(*server, std::move(open), std::move(pending));
     }
 
     // The server takes `code` and pushes a trade result for it (results come as pushes).
@@ -129,24 +120,10 @@ protected:
         });
     }
 
-    TCustBillItem Position(const std::string &id, int itype, int qty, int closeQty = 0,
-                           int state = 1)
+    static TCustBillItem Position(const std::string &id, int itype, int qty, int closeQty = 0,
+                                  int state = 1)
     {
-        TCustBillItem b;
-        b.BillId = id;
-        b.CustId = "C1";
-        b.Symbol = "EURUSD";
-        b.itype = itype;
-        b.State = state;
-        b.stype = state == 1 ? "MO" : "ES";
-        b.Qty = qty;
-        b.CloseQty = closeQty;
-        b.UnitSize = 100000;
-        b.Amount = qty * 100000;
-        b.CloseAmount = closeQty * 100000;
-        b.OpenPrice = 1.09500;
-        b.dUnit = 0.0001;
-        return b;
+        return EurBill(id, itype, qty, closeQty, state);
     }
 
     static void Activate(QWidget &w)

@@ -85,10 +85,11 @@ TEST_F(OrderNewDlg, ChecksMarkTheFirstFailingFieldRed)
             (c.buy ? ui.buy : ui.sell)->setChecked(true);
             ui.price->setValue(c.price);
         }
-        QCheckBox *stopCheck = c.entry ? ui.entryStopCheck : ui.stopCheck;
-        QCheckBox *limitCheck = c.entry ? ui.entryLimitCheck : ui.limitCheck;
-        QDoubleSpinBox *stop = c.entry ? ui.entryStop : ui.stop;
-        QDoubleSpinBox *limit = c.entry ? ui.entryLimit : ui.limit;
+        const Dlg::OrderFields &page = c.entry ? ui.entry : ui.market;
+        QCheckBox *stopCheck = page.stop.check;
+        QCheckBox *limitCheck = page.limit.check;
+        QDoubleSpinBox *stop = page.stop.field;
+        QDoubleSpinBox *limit = page.limit.field;
         if (c.stopDist != 0) {
             QTest::mouseClick(stopCheck, Qt::LeftButton);
             stop->setMinimum(0); // let the test go below the field's own minimum
@@ -145,18 +146,18 @@ TEST_F(OrderNewDlg, OpeningFillsListsHintsPricesAndMargin)
     dlg.Prepare("EURUSD", false);
     const auto &ui = dlg.Ui();
     EXPECT_EQ(ui.productName->text(), U("欧元美元"));
-    EXPECT_EQ(ui.qty->count(), 3);
-    EXPECT_EQ(ui.qty->currentText(), U("3.0"));
-    EXPECT_EQ(ui.entryQty->currentText(), U("3.0"));
-    EXPECT_EQ(ui.amount->text(), U("300,000"));
+    EXPECT_EQ(ui.market.qty->count(), 3);
+    EXPECT_EQ(ui.market.qty->currentText(), U("3.0"));
+    EXPECT_EQ(ui.entry.qty->currentText(), U("3.0"));
+    EXPECT_EQ(ui.market.amount->text(), U("300,000"));
     // What the order books, in the account's currency: 300000 / leverage 100 x MRate 1.
     EXPECT_EQ(ui.margin->text(), U("3,000.00 USD"));
     // Hints and presets in the units of the checks: market and entry price pips x dUnit,
     // the entry order's stop and limit pips x point.
-    EXPECT_EQ(ui.stopHint->text(), U("距离当前价格 0.00200"));
-    EXPECT_EQ(ui.entryLimitHint->text(), U("距离委托价 0.00030"));
+    EXPECT_EQ(ui.market.stop.hint->text(), U("距离当前价格 0.00200"));
+    EXPECT_EQ(ui.entry.limit.hint->text(), U("距离委托价 0.00030"));
     EXPECT_EQ(ui.priceHint->text(), U("距离当前价格 0.00100"));
-    EXPECT_NEAR(ui.stop->value(), 0.002, 1e-12);
+    EXPECT_NEAR(ui.market.stop.field->value(), 0.002, 1e-12);
     EXPECT_NEAR(ui.price->value(), 1.10100, 1e-12);
     EXPECT_EQ(ui.kind->itemText(0), U("限价"));
     EXPECT_EQ(ui.current->text(), U(" 1.10000 / 1.10020"));
@@ -164,13 +165,13 @@ TEST_F(OrderNewDlg, OpeningFillsListsHintsPricesAndMargin)
     EXPECT_EQ(ui.sellPanel->Title(), U("卖出"));
     EXPECT_EQ(ui.buy->text(), U("买入"));
     EXPECT_TRUE(ui.sell->isChecked());
-    EXPECT_FALSE(ui.stop->isEnabled());
+    EXPECT_FALSE(ui.market.stop.field->isEnabled());
     SaveShot(dlg, "new-market");
     ui.pages->setCurrentIndex(Dlg::pgEntry);
     SaveShot(dlg, "new-entry");
     ui.pages->setCurrentIndex(Dlg::pgMarket);
-    ui.stopCheck->setChecked(true);
-    EXPECT_TRUE(ui.stop->isEnabled());
+    ui.market.stop.check->setChecked(true);
+    EXPECT_TRUE(ui.market.stop.field->isEnabled());
     // Two tabs at most, the market one selected.
     EXPECT_TRUE(ui.pages->isTabVisible(Dlg::pgMarket));
     EXPECT_TRUE(ui.pages->isTabVisible(Dlg::pgEntry));
@@ -233,8 +234,8 @@ TEST_F(OrderNewDlg, PresetsPassTheirOwnChecks)
             Dlg dlg(*dm);
             dlg.Prepare(symbol, false);
             Activate(dlg);
-            QTest::mouseClick(dlg.Ui().stopCheck, Qt::LeftButton);
-            QTest::mouseClick(dlg.Ui().limitCheck, Qt::LeftButton);
+            QTest::mouseClick(dlg.Ui().market.stop.check, Qt::LeftButton);
+            QTest::mouseClick(dlg.Ui().market.limit.check, Qt::LeftButton);
             QTest::mouseClick(buy ? static_cast<QWidget *>(dlg.Ui().buyPanel) : dlg.Ui().sellPanel,
                               Qt::LeftButton);
             ASSERT_EQ(dlg.CurrentPage(), Dlg::pgWait);
@@ -257,8 +258,8 @@ TEST_F(OrderNewDlg, PresetsPassTheirOwnChecks)
                 (buy ? ui.buy : ui.sell)->setChecked(true);
                 ui.kind->setCurrentIndex(kind);
                 emit ui.kind->activated(kind);
-                QTest::mouseClick(ui.entryStopCheck, Qt::LeftButton);
-                QTest::mouseClick(ui.entryLimitCheck, Qt::LeftButton);
+                QTest::mouseClick(ui.entry.stop.check, Qt::LeftButton);
+                QTest::mouseClick(ui.entry.limit.check, Qt::LeftButton);
                 const double price = ui.price->value();
                 QTest::mouseClick(ui.submit, Qt::LeftButton);
                 ASSERT_EQ(dlg.CurrentPage(), Dlg::pgWait) << price;
@@ -305,13 +306,13 @@ TEST_F(OrderNewDlg, ReadOnlyFieldsShowTheirWholeText)
     dm->Company->QtyList = "1;100";
     Dlg dlg(*dm);
     dlg.Prepare("EURUSD", false);
-    dlg.Ui().qty->setCurrentIndex(1);
+    dlg.Ui().market.qty->setCurrentIndex(1);
     Activate(dlg);
     EXPECT_EQ(dlg.Ui().margin->text(), U("10,000,000.00 USD"));
     // Whatever a field is given later grows it, not only what it held when the window opened.
-    dlg.Ui().amount->setText(QStringLiteral("1,234,567,890,123,456,789"));
+    dlg.Ui().market.amount->setText(QStringLiteral("1,234,567,890,123,456,789"));
     QTest::qWait(30);
-    for (QLineEdit *e : {dlg.Ui().margin, dlg.Ui().amount}) {
+    for (QLineEdit *e : {dlg.Ui().margin, dlg.Ui().market.amount}) {
         QStyleOptionFrame opt;
         opt.initFrom(e);
         opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
@@ -341,7 +342,7 @@ TEST_F(OrderNewDlg, ResultTextsFromTheServer)
     const auto &ui = dlg.Ui();
     QTest::mouseClick(ui.buyPanel, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() == Dlg::pgFail; }));
-    EXPECT_EQ(ui.failText->text(), U("保证金不足"));
+    EXPECT_EQ(dlg.Status().failText->text(), U("保证金不足"));
     SaveShot(dlg, "new-fail");
     QTest::keyClick(&dlg, Qt::Key_Return);
     EXPECT_EQ(dlg.CurrentPage(), Dlg::pgMarket);
@@ -349,12 +350,13 @@ TEST_F(OrderNewDlg, ResultTextsFromTheServer)
     ui.buyPanel->setFocus();
     QTest::keyClick(ui.buyPanel, Qt::Key_Space); // the tile is a button for the keyboard too
     ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() == Dlg::pgFail; }));
-    EXPECT_EQ(ui.failText->text(), U("交易发生未知错误."));
-    QTest::mouseClick(ui.failOk, Qt::LeftButton);
+    EXPECT_EQ(dlg.Status().failText->text(), U("交易发生未知错误."));
+    QTest::mouseClick(dlg.Status().failOk, Qt::LeftButton);
 
     QTest::mouseClick(ui.buyPanel, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() == Dlg::pgOk; }));
-    EXPECT_EQ(ui.okText->text(), U("市价订单 #B1001 \n买入 1.00 欧元美元 \n于价位: 1.1002 成功"));
+    EXPECT_EQ(dlg.Status().okText->text(),
+              U("市价订单 #B1001 \n买入 1.00 欧元美元 \n于价位: 1.1002 成功"));
     EXPECT_FALSE(ui.pages->isTabVisible(Dlg::pgMarket));
     SaveShot(dlg, "new-ok");
     QTest::keyClick(&dlg, Qt::Key_Return);
@@ -371,7 +373,7 @@ TEST_F(OrderNewDlg, EntryResultTextNamesTheKind)
     dlg.Ui().price->setValue(1.09900);               // sell below the bid: an entry stop
     QTest::keyClick(dlg.Ui().price, Qt::Key_Return); // Enter submits the entry page
     ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() == Dlg::pgOk; }));
-    EXPECT_EQ(dlg.Ui().okText->text(),
+    EXPECT_EQ(dlg.Status().okText->text(),
               U("委托订单 #P7 \n卖出止损 1.00 欧元美元 \n于价位: 1.099 成功"));
 }
 
@@ -405,7 +407,7 @@ TEST_F(OrderNewDlg, EscapeOnEachPage)
     Activate(other);
     QTest::mouseClick(other.Ui().sellPanel, Qt::LeftButton);
     AnswerNextBox(Qt::Key_Y);
-    QTest::mouseClick(other.Ui().cancelWait, Qt::LeftButton);
+    QTest::mouseClick(other.Status().cancelWait, Qt::LeftButton);
     EXPECT_EQ(other.result(), QDialog::Rejected);
     EXPECT_FALSE(other.isVisible());
 }
@@ -433,7 +435,7 @@ TEST_F(OrderNewDlg, LostReplyShowsWhatTheServerHolds)
         QTest::mouseClick(dlg.Ui().buyPanel, Qt::LeftButton);
         ASSERT_EQ(dlg.CurrentPage(), Dlg::pgWait);
         ASSERT_TRUE(WaitFor(
-            [&] { return dlg.Ui().waitTitle->text() == U("连接中断,订单结果未知"); }, 3000));
+            [&] { return dlg.Status().waitTitle->text() == U("连接中断,订单结果未知"); }, 3000));
         EXPECT_EQ(dlg.CurrentPage(), Dlg::pgWait);
         if (booked)
             SaveShot(dlg, "new-unknown");
@@ -441,12 +443,12 @@ TEST_F(OrderNewDlg, LostReplyShowsWhatTheServerHolds)
         ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() != Dlg::pgWait; }, 12000));
         if (booked) {
             EXPECT_EQ(dlg.CurrentPage(), Dlg::pgOk);
-            EXPECT_TRUE(dlg.Ui().okText->text().contains(U("#B777 买入 1.00 欧元美元")))
-                << dlg.Ui().okText->text().toStdString();
+            EXPECT_TRUE(dlg.Status().okText->text().contains(U("#B777 买入 1.00 欧元美元")))
+                << dlg.Status().okText->text().toStdString();
             SaveShot(dlg, "new-outcome");
         } else {
             EXPECT_EQ(dlg.CurrentPage(), Dlg::pgFail);
-            EXPECT_TRUE(dlg.Ui().failText->text().contains(U("没有这个订单")));
+            EXPECT_TRUE(dlg.Status().failText->text().contains(U("没有这个订单")));
         }
         // The account lists are the server's again.
         TCustBillItem *b = nullptr;
@@ -501,7 +503,8 @@ TEST_F(OrderNewDlg, ResultThatNeverComesEndsAsUnknownAndShowsWhatTheServerHolds)
         QTest::mouseClick(dlg.Ui().buyPanel, Qt::LeftButton);
         ASSERT_EQ(dlg.CurrentPage(), Dlg::pgWait);
         ASSERT_TRUE(WaitFor(
-            [&] { return dlg.Ui().waitTitle->text() == U("服务器没有回应,订单结果未知"); }, 3000))
+            [&] { return dlg.Status().waitTitle->text() == U("服务器没有回应,订单结果未知"); },
+            3000))
             << "the wait for the result has no end";
         EXPECT_TRUE(dm->Trading->IsConnected());
         ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() != Dlg::pgWait; }, 10000));
@@ -509,18 +512,18 @@ TEST_F(OrderNewDlg, ResultThatNeverComesEndsAsUnknownAndShowsWhatTheServerHolds)
         switch (then) {
         case Then::Booked:
             EXPECT_EQ(dlg.CurrentPage(), Dlg::pgOk);
-            EXPECT_TRUE(dlg.Ui().okText->text().startsWith(U("服务器曾经没有回应")))
-                << dlg.Ui().okText->text().toStdString();
-            EXPECT_TRUE(dlg.Ui().okText->text().contains(U("#B778 买入 1.00 欧元美元")));
+            EXPECT_TRUE(dlg.Status().okText->text().startsWith(U("服务器曾经没有回应")))
+                << dlg.Status().okText->text().toStdString();
+            EXPECT_TRUE(dlg.Status().okText->text().contains(U("#B778 买入 1.00 欧元美元")));
             break;
         case Then::NotBooked:
             EXPECT_EQ(dlg.CurrentPage(), Dlg::pgFail);
-            EXPECT_TRUE(dlg.Ui().failText->text().contains(U("没有这个订单")));
+            EXPECT_TRUE(dlg.Status().failText->text().contains(U("没有这个订单")));
             break;
         case Then::LateResult:
             EXPECT_EQ(dlg.CurrentPage(), Dlg::pgOk);
-            EXPECT_TRUE(dlg.Ui().okText->text().contains(U("#B778")))
-                << dlg.Ui().okText->text().toStdString();
+            EXPECT_TRUE(dlg.Status().okText->text().contains(U("#B778")))
+                << dlg.Status().okText->text().toStdString();
             break;
         }
     }
@@ -555,20 +558,21 @@ TEST_F(OrderNewDlg, TabReachesEveryControl)
     dlg.Prepare("EURUSD", false);
     Activate(dlg);
     const auto &ui = dlg.Ui();
-    ui.stopCheck->setChecked(true);
-    ui.limitCheck->setChecked(true);
+    ui.market.stop.check->setChecked(true);
+    ui.market.limit.check->setChecked(true);
     std::set<QWidget *> seen;
     for (int i = 0; i < 30; ++i) {
         seen.insert(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.qty, ui.stopCheck, ui.stop, ui.limitCheck,
-                                                       ui.limit, ui.sellPanel, ui.buyPanel})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui.market.qty, ui.market.stop.check, ui.market.stop.field, ui.market.limit.check,
+             ui.market.limit.field, ui.sellPanel, ui.buyPanel})
         EXPECT_TRUE(seen.count(w) || seen.count(w->focusProxy())) << w->objectName().toStdString();
     // Enter on a focused tile submits it (without the stop and limit, whose minimum distance
     // in points is nearer than the market rule in pips).
-    ui.stopCheck->setChecked(false);
-    ui.limitCheck->setChecked(false);
+    ui.market.stop.check->setChecked(false);
+    ui.market.limit.check->setChecked(false);
     ui.sellPanel->setFocus();
     QTest::keyClick(ui.sellPanel, Qt::Key_Return);
     EXPECT_EQ(dlg.CurrentPage(), Dlg::pgWait);

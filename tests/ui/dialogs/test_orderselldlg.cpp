@@ -58,7 +58,7 @@ TEST_F(OrderSellDlg, ClosesWhatIsStillOpen)
     EXPECT_EQ(sent.Amount, 200000);
     EXPECT_EQ(sent.RefBillId, "B1");
     EXPECT_EQ(sent.BillId, "");
-    EXPECT_EQ(ui.okText->text(),
+    EXPECT_EQ(dlg.Status().okText->text(),
               U("市价订单 #B2 \n买入 10.00 欧元美元 于价位: 1.095 成功\n平仓 2.00 于价位 1.1"));
     SaveShot(dlg, "close-ok");
 
@@ -68,9 +68,9 @@ TEST_F(OrderSellDlg, ClosesWhatIsStillOpen)
     ASSERT_TRUE(again.Prepare("B1", true));
     PushResultOn(5304, [] { return ResultBytes("", 0, 5002, 777); });
     again.SubmitClose();
-    ASSERT_TRUE(WaitFor([&] { return again.CurrentPage() == TfrmOrderSellDlgEx::pgError; }));
-    EXPECT_EQ(again.Ui().errorText->text(), U("交易发生未知错误."));
-    QTest::mouseClick(again.Ui().errorOk, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return again.CurrentPage() == TfrmOrderSellDlgEx::pgFail; }));
+    EXPECT_EQ(again.Status().failText->text(), U("交易发生未知错误."));
+    QTest::mouseClick(again.Status().failOk, Qt::LeftButton);
     EXPECT_EQ(again.CurrentPage(), TfrmOrderSellDlgEx::pgClose);
 }
 
@@ -85,10 +85,10 @@ TEST_F(OrderSellDlg, ModifyStopLimit)
         TfrmOrderSellDlgEx dlg(*dm);
         ASSERT_TRUE(dlg.Prepare("S1", false));
         Activate(dlg);
-        EXPECT_TRUE(dlg.Ui().stopCheck->isChecked());
-        EXPECT_FALSE(dlg.Ui().limitCheck->isChecked());
+        EXPECT_TRUE(dlg.Ui().stop.check->isChecked());
+        EXPECT_FALSE(dlg.Ui().limit.check->isChecked());
         SaveShot(dlg, "modify");
-        QTest::keyClick(dlg.Ui().stop, Qt::Key_Return);
+        QTest::keyClick(dlg.Ui().stop.field, Qt::Key_Return);
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
         EXPECT_FALSE(dlg.isVisible());
     }
@@ -102,15 +102,15 @@ TEST_F(OrderSellDlg, ModifyStopLimit)
         TfrmOrderSellDlgEx dlg(*dm);
         ASSERT_TRUE(dlg.Prepare("S1", false));
         Activate(dlg);
-        dlg.Ui().stop->setValue(c.stop);
+        dlg.Ui().stop.field->setValue(c.stop);
         QTest::mouseClick(dlg.Ui().submit, Qt::LeftButton);
         if (c.ok) {
             EXPECT_EQ(dlg.result(), QDialog::Accepted);
             ASSERT_EQ(Sent(5205).size(), 1u);
             EXPECT_DOUBLE_EQ(Sent(5205)[0].Stop, 1.10220);
         } else {
-            EXPECT_TRUE(TfrmBaseDlgEx::IsMarked(dlg.Ui().stopCheck));
-            EXPECT_TRUE(dlg.Ui().stop->hasFocus());
+            EXPECT_TRUE(TfrmBaseDlgEx::IsMarked(dlg.Ui().stop.check));
+            EXPECT_TRUE(dlg.Ui().stop.field->hasFocus());
             EXPECT_TRUE(Sent(5205).empty());
         }
     }
@@ -118,8 +118,8 @@ TEST_F(OrderSellDlg, ModifyStopLimit)
     // pips of dUnit).
     TfrmOrderSellDlgEx dlg(*dm);
     ASSERT_TRUE(dlg.Prepare("S1", false));
-    dlg.Ui().limitCheck->setChecked(true);
-    EXPECT_NEAR(dlg.Ui().limit->value(), 1.09720, 1e-12);
+    dlg.Ui().limit.check->setChecked(true);
+    EXPECT_NEAR(dlg.Ui().limit.field->value(), 1.09720, 1e-12);
 }
 
 // Ticked empty stop and limit fields start where the dialog's own check passes: submitting them
@@ -144,11 +144,11 @@ TEST_F(OrderSellDlg, StopLimitPresetsPassTheModifyCheck)
             TfrmOrderSellDlgEx dlg(*dm);
             ASSERT_TRUE(dlg.Prepare(id, false));
             Activate(dlg);
-            dlg.Ui().stopCheck->setChecked(true);
-            dlg.Ui().limitCheck->setChecked(true);
+            dlg.Ui().stop.check->setChecked(true);
+            dlg.Ui().limit.check->setChecked(true);
             QTest::mouseClick(dlg.Ui().submit, Qt::LeftButton);
-            EXPECT_FALSE(TfrmBaseDlgEx::IsMarked(dlg.Ui().stopCheck));
-            EXPECT_FALSE(TfrmBaseDlgEx::IsMarked(dlg.Ui().limitCheck));
+            EXPECT_FALSE(TfrmBaseDlgEx::IsMarked(dlg.Ui().stop.check));
+            EXPECT_FALSE(TfrmBaseDlgEx::IsMarked(dlg.Ui().limit.check));
             ASSERT_EQ(Sent(5205).size(), ++sent);
             const TCustBillItem m = Sent(5205).back();
             const double close = side ? p.Bid : p.Ask, dir = side ? -1 : 1;
@@ -324,10 +324,12 @@ TEST_F(OrderSellDlg, CloseWithLostReplyShowsThePositionGone)
     Activate(dlg);
     QTest::mouseClick(dlg.Ui().closePanel, Qt::LeftButton);
     ASSERT_EQ(dlg.CurrentPage(), TfrmOrderSellDlgEx::pgWait);
-    ASSERT_TRUE(WaitFor([&] { return dlg.Ui().waitTitle->text() == U("连接中断,订单结果未知"); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return dlg.Status().waitTitle->text() == U("连接中断,订单结果未知"); }));
     ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() != TfrmOrderSellDlgEx::pgWait; }, 12000));
     EXPECT_EQ(dlg.CurrentPage(), TfrmOrderSellDlgEx::pgOk);
-    EXPECT_EQ(dlg.Ui().okText->text(), U("连接曾经中断。重新登录后,服务器上这个持仓已经平仓。"));
+    EXPECT_EQ(dlg.Status().okText->text(),
+              U("连接曾经中断。重新登录后,服务器上这个持仓已经平仓。"));
     EXPECT_EQ(dm->Bills->Count(), 0);
 }
 
@@ -353,9 +355,9 @@ TEST_F(OrderSellDlg, CloseWithoutAResultInTimeShowsWhatTheServerHolds)
     QTest::mouseClick(dlg.Ui().closePanel, Qt::LeftButton);
     ASSERT_EQ(dlg.CurrentPage(), TfrmOrderSellDlgEx::pgWait);
     ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() != TfrmOrderSellDlgEx::pgWait; }, 5000))
-        << dlg.Ui().waitTitle->text().toStdString();
-    EXPECT_EQ(dlg.CurrentPage(), TfrmOrderSellDlgEx::pgError);
-    EXPECT_EQ(dlg.Ui().errorText->text(),
+        << dlg.Status().waitTitle->text().toStdString();
+    EXPECT_EQ(dlg.CurrentPage(), TfrmOrderSellDlgEx::pgFail);
+    EXPECT_EQ(dlg.Status().failText->text(),
               U("服务器曾经没有回应。现在服务器上这个持仓没有平仓:平仓没有执行。"));
     EXPECT_EQ(dm->Bills->Count(), 1);
 }

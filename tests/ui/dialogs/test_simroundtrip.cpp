@@ -68,8 +68,8 @@ TEST(DialogSimRoundTrip, BuyThenCloseThroughTheDialogs)
     QTest::mouseClick(dlg.Ui().buyPanel, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() >= TfrmOrderNewDlgEx::pgFail; }, 8000));
     ASSERT_EQ(dlg.CurrentPage(), TfrmOrderNewDlgEx::pgOk)
-        << dlg.Ui().failText->text().toStdString();
-    const QString text = dlg.Ui().okText->text();
+        << dlg.Status().failText->text().toStdString();
+    const QString text = dlg.Status().okText->text();
     EXPECT_TRUE(text.startsWith(QString::fromUtf8("市价订单 #"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("买入 1.00 欧元美元"))) << text.toStdString();
     ASSERT_TRUE(WaitFor([&] { return dm.Bills->Count() == before + 1; }, 5000));
@@ -79,7 +79,7 @@ TEST(DialogSimRoundTrip, BuyThenCloseThroughTheDialogs)
             billId = b.BillId;
     });
     ASSERT_FALSE(billId.empty()) << text.toStdString();
-    QTest::mouseClick(dlg.Ui().okOk, Qt::LeftButton);
+    QTest::mouseClick(dlg.Status().okOk, Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 
     TfrmOrderSellDlgEx close(dm);
@@ -89,9 +89,9 @@ TEST(DialogSimRoundTrip, BuyThenCloseThroughTheDialogs)
     QTest::mouseClick(close.Ui().closePanel, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return close.CurrentPage() >= TfrmOrderSellDlgEx::pgOk; }, 8000));
     ASSERT_EQ(close.CurrentPage(), TfrmOrderSellDlgEx::pgOk)
-        << close.Ui().errorText->text().toStdString();
-    EXPECT_TRUE(close.Ui().okText->text().contains(QString::fromUtf8("\n平仓 1.00 于价位 ")))
-        << close.Ui().okText->text().toStdString();
+        << close.Status().failText->text().toStdString();
+    EXPECT_TRUE(close.Status().okText->text().contains(QString::fromUtf8("\n平仓 1.00 于价位 ")))
+        << close.Status().okText->text().toStdString();
     EXPECT_TRUE(WaitFor([&] { return dm.Bills->Count() == before; }, 5000));
 }
 
@@ -125,19 +125,19 @@ TEST(DialogSimRoundTrip, LostReplyShowsTheBookedOrder)
     QTest::mouseClick(dlg.Ui().buyPanel, Qt::LeftButton);
     ASSERT_EQ(dlg.CurrentPage(), TfrmOrderNewDlgEx::pgWait);
     ASSERT_TRUE(WaitFor(
-        [&] { return dlg.Ui().waitTitle->text() == QString::fromUtf8("连接中断,订单结果未知"); },
+        [&] { return dlg.Status().waitTitle->text() == QString::fromUtf8("连接中断,订单结果未知"); },
         5000));
     ASSERT_TRUE(WaitFor([&] { return dlg.CurrentPage() != TfrmOrderNewDlgEx::pgWait; }, 15000));
     ASSERT_EQ(dlg.CurrentPage(), TfrmOrderNewDlgEx::pgOk)
-        << dlg.Ui().failText->text().toStdString();
-    EXPECT_TRUE(dlg.Ui().okText->text().startsWith(
+        << dlg.Status().failText->text().toStdString();
+    EXPECT_TRUE(dlg.Status().okText->text().startsWith(
         QString::fromUtf8("连接曾经中断。重新登录后,服务器上有这个订单")))
-        << dlg.Ui().okText->text().toStdString();
+        << dlg.Status().okText->text().toStdString();
     EXPECT_EQ(dm.Bills->Count(), before + 1);
     std::string billId;
     dm.Bills->ForEachBill([&](const TCustBillItem &b) { billId = b.BillId; });
-    EXPECT_TRUE(dlg.Ui().okText->text().contains(QString::fromStdString("#" + billId + " ")))
-        << dlg.Ui().okText->text().toStdString();
+    EXPECT_TRUE(dlg.Status().okText->text().contains(QString::fromStdString("#" + billId + " ")))
+        << dlg.Status().okText->text().toStdString();
 }
 
 } // namespace orv::test
@@ -190,7 +190,7 @@ TEST(DialogSimRoundTrip, MarginEstimateIsWhatTheDealerBooks)
             ASSERT_TRUE(
                 WaitFor([&] { return dlg.CurrentPage() >= TfrmOrderNewDlgEx::pgFail; }, 8000));
             ASSERT_EQ(dlg.CurrentPage(), TfrmOrderNewDlgEx::pgOk)
-                << dlg.Ui().failText->text().toStdString();
+                << dlg.Status().failText->text().toStdString();
             ASSERT_TRUE(WaitFor([&] { return dm.Bills->Count() == before + 1; }, 5000));
             TCustBillItem booked;
             dm.Bills->ForEachBill([&](const TCustBillItem &b) {

@@ -59,13 +59,13 @@ TEST(ExplorerAgainstSim, BuyFromQuoteGridStopFiresHistoryShowsIt)
             return;
         }
         TfrmOrderNewDlgEx *dlg = OpenOrderDialog();
-        dlg->Ui().stopCheck->setChecked(true);
-        dlg->Ui().stop->setValue(0.005); // a distance: the stop lands 50 pips under the ask
+        dlg->Ui().market.stop.check->setChecked(true);
+        dlg->Ui().market.stop.field->setValue(0.005); // a distance: the stop lands 50 pips under the ask
         dlg->SubmitMarket(true);
         filled = WaitFor([&] { return dlg->CurrentPage() == TfrmOrderNewDlgEx::pgOk; }, 10000);
         if (!filled)
-            failure = dlg->Ui().failText ? dlg->Ui().failText->text() : QStringLiteral("no result");
-        QTest::mouseClick(filled ? dlg->Ui().okOk : dlg->Ui().failOk, Qt::LeftButton);
+            failure = dlg->Status().failText ? dlg->Status().failText->text() : QStringLiteral("no result");
+        QTest::mouseClick(filled ? dlg->Status().okOk : dlg->Status().failOk, Qt::LeftButton);
         if (dlg->isVisible())
             dlg->reject();
     });
