@@ -32,10 +32,10 @@ inline constexpr const char *kSampleTime = "8888.88.88 88:88";
 // alignment, flicker flag) and answers the roles the delegate paints from. A grid derives from
 // it and maps (data row, data column, role) to a value; it never holds a widget.
 //
-// Ticks can arrive far faster than a screen shows them: the derived models read their cells
-// from the live records, so they are exact at every moment, while change notifications go
-// through NoteChanged, which gathers them per row and tells the views at most every
-// kRepaintMs.
+// Ticks can arrive far faster than a screen shows them: the models over a list keep each row as
+// a typed copy of its record, updated when the tick arrives, so painting reads no list and
+// takes no lock, while change notifications go through NoteChanged, which gathers them per row
+// and tells the views at most every kRepaintMs.
 class TKvColModel : public QAbstractTableModel
 {
     Q_OBJECT

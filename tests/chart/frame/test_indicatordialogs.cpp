@@ -4,6 +4,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -205,4 +207,23 @@ TEST(IndicatorsCfg, EditsLandInTheIndicatorOfTheirRow)
     dlg.ShowDetailsOf(-1);
     EXPECT_EQ(dlg.Parameters()->model()->rowCount(), 1);
     EXPECT_FALSE(dlg.Parameters()->model()->setData(dlg.Parameters()->model()->index(0, 1), "3"));
+}
+
+TEST(IndicatorsCfg, ShowsTheCatalogueAsATraderSeesIt)
+{
+    TIndicators cat = orv::testing::SampleCatalogue();
+    TfrmIndicatorsCfg dlg(cat, true);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QAbstractItemModel *inds = dlg.Indicators()->model();
+    EXPECT_EQ(inds->headerData(0, Qt::Horizontal).toString(), QString("名称"));
+    EXPECT_EQ(dlg.Parameters()->model()->headerData(1, Qt::Horizontal).toString(), QString("值"));
+    // Every name is readable in full in its column.
+    const QFontMetrics fm(dlg.Indicators()->font());
+    for (int row = 0; row < inds->rowCount(); ++row)
+        EXPECT_LE(fm.horizontalAdvance(Cell(dlg.Indicators(), row, 0)),
+                  dlg.Indicators()->columnWidth(0));
+    const QString shots = qEnvironmentVariable("ORV_CHART_SHOTS");
+    if (!shots.isEmpty())
+        dlg.grab().save(QDir(shots).filePath("indicators-cfg.png"));
 }
