@@ -49,13 +49,16 @@ const char kUsage[] =
     "  --user ID        account id shown in the login dialog\n"
     "  --type practice|live   account kind shown in the login dialog\n"
     "  --line 0|1|2     network line (0 automatic, 1 first address, 2 second address)\n"
+    "  --proxy http|socks4|socks5://[USER@]HOST:PORT   the proxy of this run, instead of the\n"
+    "                   saved one (not saved); its password comes from the variable\n"
+    "                   ORVANTA_PROXY_PASSWORD, else from the keyring\n"
     "  --password-stdin read the password from the first line of standard input and press\n"
     "                   \"登录\" (the password is never taken from the command line)\n"
     "  --help           this text\n";
 
-const char *const kKnownOptions[] = {"dir",        "host",       "port",           "tick-port",
-                                     "chart-host", "chart-port", "user",           "type",
-                                     "line",       "help",       "password-stdin", "debug"};
+const char *const kKnownOptions[] = {
+    "dir",  "host", "port", "tick-port",      "chart-host", "chart-port", "user",
+    "type", "line", "help", "password-stdin", "debug",      "proxy"};
 
 int Fail(const std::string &text)
 {
