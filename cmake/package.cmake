@@ -7,16 +7,17 @@ set(CPACK_PACKAGE_NAME orvanta)
 set(CPACK_PACKAGE_VENDOR "Orvanta developers")
 set(CPACK_PACKAGE_CONTACT "Orvanta developers <orvanta@example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "trading terminal for currency pairs and precious metals")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "trading terminal for currency pairs and precious metals\n\
- Orvanta is a desktop terminal for margin trading: live quotes, market and\n\
- entry orders, positions, history, statements and charts with indicators\n\
- written in a formula language.\n\
- .\n\
- The package also holds orvanta-cli (the client without windows, for\n\
- scripts), orvanta-sim (a dealer simulator for demos and tests) and\n\
- orv-formula (runs indicator formulas over bar data).")
+# The long description; CPack puts the summary above it as the synopsis and indents each line.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Orvanta is a desktop terminal for margin trading: live quotes, market and\n"
+    "entry orders, positions, history, statements and charts with indicators\n"
+    "written in a formula language.\n"
+    ".\n"
+    "The package also holds orvanta-cli (the client without windows, for\n"
+    "scripts), orvanta-sim (a dealer simulator for demos and tests) and\n"
+    "orv-formula (runs indicator formulas over bar data).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -26,7 +26,7 @@ fail() {
 # 1. The package.
 (cd "$BUILD" && cpack -G DEB -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1) ||
     { cat "$WORK/cpack.log" >&2; fail "cpack could not build the package"; }
-DEB="$(ls "$WORK"/pkg/orvanta_*.deb)"
+DEB="$(ls "$WORK"/pkg/orvanta_*.deb | head -n 1)"
 [ -f "$DEB" ] || fail "no .deb in $WORK/pkg"
 echo "package: $(basename "$DEB")"
 
@@ -42,7 +42,7 @@ done
 
 # 3. lintian: no errors (warnings are reported, not fatal).
 if command -v lintian >/dev/null 2>&1; then
-    lintian --no-tag-display-limit "$DEB" >"$WORK/lintian.log" 2>&1 || true
+    lintian --tag-display-limit 0 "$DEB" >"$WORK/lintian.log" 2>&1 || true
     cat "$WORK/lintian.log"
     if grep -q '^E: ' "$WORK/lintian.log"; then
         fail "lintian reports errors"
