@@ -1,7 +1,8 @@
 // orv-render: draws the installation's pictures from their SVG sources at build time.
 //   orv-render SOURCE.svg OUT.png SIZE        a square (or the picture's own aspect) picture
 //   orv-render SOURCE.svg OUT.bmp             a Windows bitmap at the picture's own size
-//   orv-render SOURCE.svg OUT.ico SIZE...     an icon file with one PNG image per size
+//   orv-render SOURCE.svg OUT.ico SIZE...     an icon file with one PNG image per size, in the
+//                                             order given (readers that take one take the first)
 // Exit code 1 with a message on an unreadable source or an output that cannot be written.
 #include <QBuffer>
 #include <QFile>
