@@ -72,9 +72,13 @@ TAppDM *AppDM()
 }
 
 TAppDM::TAppDM(Options options)
-    : m_appDir(options.AppDir.empty() ? orv::AppDir() : options.AppDir),
+    : m_paths(TInstallPaths::Resolve(options.AppDir, orv::AppDir())), m_appDir(m_paths.DataDir),
       m_debugSwitch(options.DebugSwitch)
 {
+    // An installed program writes its settings in the user's folder (and its debug log in the
+    // user's cache folder, which the log itself finds).
+    if (!m_paths.MakeWritableDirs())
+        WriteLog("Cannot create " + m_paths.ConfigDir);
     // Money and prices are shown with the separators of the user's locale.
     ApplyUserLocaleSeparators();
     // 1. The distribution record.
@@ -83,10 +87,13 @@ TAppDM::TAppDM(Options options)
     m_distributionLoaded = Distribution->LoadFromFile(dst, m_startError);
     if (!m_distributionLoaded)
         WriteLog(m_startError);
-    // 2. A pending copy of the updater.
-    ReplaceUpdater(m_appDir, options.UpdaterSettleMs);
+    // 2. A pending copy of the updater (a package manager keeps an installed program current).
+    if (m_paths.Portable)
+        ReplaceUpdater(m_appDir, options.UpdaterSettleMs);
     // 3. The owned objects and their links.
     Config = std::make_unique<TClientConfig>(m_appDir, options.Secrets);
+    if (!m_paths.Portable)
+        Config->SetWritableDir(m_paths.ConfigDir);
     Resources = std::make_unique<TSYSResources>();
     Customer = std::make_unique<TCustomerItem>();
     SysParams = std::make_unique<TSYSParams>();
@@ -141,8 +148,13 @@ TAppDM::TAppDM(Options options)
                                               "请重新安装程序。"))
                    : Resources->Res("", "DistributionMissing",
                                     Utf8ToGbk("找不到发行文件 \"%s\",无法登录。请重新安装程序。"));
+        // Names every place looked in: an installation may keep it beside the program or in
+        // ../share/orvanta.
+        std::string where;
+        for (const std::string &dir : m_paths.Searched)
+            where += (where.empty() ? "" : "\", \"") + PathJoin({dir, "Distribution.dst"});
         if (const size_t at = text.find("%s"); at != std::string::npos) {
-            text.replace(at, 2, Utf8ToGbk(dst));
+            text.replace(at, 2, Utf8ToGbk(exists ? dst : where));
             m_startError = text;
         }
     }
@@ -237,11 +249,7 @@ bool TAppDM::ChooseLine(const std::string &HostA, const std::string &HostB, int 
     TIPClientTrading probe;
     probe.Timeout = kLineTestTimeout;
     probe.Compress = true;
-    probe.FirewallType = uint8_t(Config->ProxyIs);
-    probe.FirewallHost = Config->ProxyHost;
-    probe.FirewallPort = Config->ProxyPort;
-    probe.FirewallUser = Config->ProxyUser;
-    probe.FirewallPassword = Config->ProxyPassword;
+    probe.SetProxy(Config->Proxy());
     unsigned msA = 0, msB = 0;
     const bool okA = probe.TestServer(HostA, Port, msA);
     const bool okB = probe.TestServer(HostB, Port, msB);
@@ -254,11 +262,7 @@ bool TAppDM::ProbeHost(const std::string &Host, int Port)
     TIPClientTrading probe;
     probe.Timeout = kLineTestTimeout;
     probe.Compress = true;
-    probe.FirewallType = uint8_t(Config->ProxyIs);
-    probe.FirewallHost = Config->ProxyHost;
-    probe.FirewallPort = Config->ProxyPort;
-    probe.FirewallUser = Config->ProxyUser;
-    probe.FirewallPassword = Config->ProxyPassword;
+    probe.SetProxy(Config->Proxy());
     unsigned ms = 0;
     return probe.TestServer(Host, Port, ms);
 }
@@ -273,6 +277,17 @@ void TAppDM::SwitchServer(const std::string &TradeHost, int TradePort, int TickP
     Config->TickCenter_Host = DataHost;
     Config->TickCenter_Port = DataPort;
     Trading->SetConnected(true);
+}
+
+std::string TAppDM::ProxyCause() const
+{
+    const TProxySettings proxy = Config->Proxy();
+    if (!proxy.Used())
+        return {};
+    // Through a proxy the cause is most often the proxy itself (refused login, no answer):
+    // the message names it, with the socket's own words when the trading link has them.
+    const std::string &why = Trading->Transport().ConnectError();
+    return " - " + (why.empty() ? "proxy " + proxy.Url() : Utf8ToGbk(why));
 }
 
 bool TAppDM::LoginOn(int server, int line, int &code)
@@ -294,6 +309,8 @@ bool TAppDM::Login(const std::string &CustId, const std::string &Password, int U
     auto fail = [&](int code) {
         m_lastCode = code;
         ErrMsg = Trading->CodeText(code, TextLoginFailed());
+        if (code == kResNoConnection)
+            ErrMsg += ProxyCause();
         return false;
     };
 
@@ -349,7 +366,7 @@ bool TAppDM::Login(const std::string &CustId, const std::string &Password, int U
         }
         if (failedPasses >= 3) {
             m_lastCode = kResNoConnection;
-            ErrMsg = Trading->CodeText(kResNoConnection, TextNoConnection());
+            ErrMsg = Trading->CodeText(kResNoConnection, TextNoConnection()) + ProxyCause();
             return false;
         }
     }
@@ -474,11 +491,7 @@ void TAppDM::SetQuoteStreamActive(bool Active)
     TTickFeedSettings s;
     s.Host = Config->ORV_Host;
     s.Port = Config->Tick_Port;
-    s.ProxyType = Config->ProxyIs;
-    s.ProxyHost = Config->ProxyHost;
-    s.ProxyPort = Config->ProxyPort;
-    s.ProxyUser = Config->ProxyUser;
-    s.ProxyPassword = Config->ProxyPassword;
+    s.Proxy = Config->Proxy();
     TickContainer->FeedSettings = s;
     TickContainer->StartFeed(true);
 }
@@ -507,7 +520,7 @@ bool TAppDM::ConnectForRegistration(std::string &ErrMsg)
         int line = 0;
         if (!ChooseLine(d.TradeHost, d.TradeHostB, d.TradePort, line)) {
             m_lastCode = kResNoConnection;
-            ErrMsg = Trading->CodeText(kResNoConnection, TextNoConnection());
+            ErrMsg = Trading->CodeText(kResNoConnection, TextNoConnection()) + ProxyCause();
             return false;
         }
         Trading->SetConnected(false);

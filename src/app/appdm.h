@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/installpaths.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +36,7 @@ class TAppDM
 public:
     struct Options
     {
-        std::string AppDir; // the installation directory
+        std::string AppDir; // the installation directory (--dir); found when empty
         bool DebugSwitch = false;
         // Keeps the proxy password (a session-only store when null).
         std::shared_ptr<TSecretStore> Secrets;
@@ -84,7 +86,10 @@ public:
     // faster, 2 when only B answered or on a tie, 0 when neither answered.
     static int PickLine(bool AOk, unsigned AMs, bool BOk, unsigned BMs);
 
+    // The folder of the read-only installation files.
     const std::string &AppDir() const { return m_appDir; }
+    // That folder, where the program writes its files and where it looked for them.
+    const TInstallPaths &Paths() const { return m_paths; }
     bool DebugSwitch() const { return m_debugSwitch; }
     bool ClientDebug() const { return m_clientDebug; }
     int CachedLine() const { return m_cachedLine; }
@@ -117,7 +122,10 @@ public:
 
 private:
     bool LoginOn(int server, int line, int &code);
+    // What a no-connection text adds when a proxy is used: the proxy and why it failed.
+    std::string ProxyCause() const;
 
+    TInstallPaths m_paths;
     std::string m_appDir;
     bool m_debugSwitch = false;
     bool m_clientDebug = false;

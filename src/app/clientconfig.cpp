@@ -92,14 +92,27 @@ TClientConfig::TClientConfig(std::string appDir, std::shared_ptr<TSecretStore> s
 
 TClientConfig::~TClientConfig() = default;
 
+std::string TClientConfig::ReadPath(const char *name) const
+{
+    std::error_code ec;
+    if (!m_configDir.empty() && std::filesystem::exists(PathJoin({m_configDir, name}), ec))
+        return PathJoin({m_configDir, name});
+    return PathJoin({m_appDir, name});
+}
+
 std::string TClientConfig::CntConfigPath() const
 {
-    return PathJoin({m_appDir, "CntConfig.ini"});
+    return ReadPath("CntConfig.ini");
 }
 
 std::string TClientConfig::UserCfgPath() const
 {
-    return PathJoin({m_appDir, "user.cfg"});
+    return ReadPath("user.cfg");
+}
+
+std::string TClientConfig::UserCfgWritePath() const
+{
+    return PathJoin({m_configDir.empty() ? m_appDir : m_configDir, "user.cfg"});
 }
 
 std::string TClientConfig::SecretKey() const
@@ -112,12 +125,36 @@ TTradingEndpoint TClientConfig::TradingEndpoint() const
     TTradingEndpoint ep;
     ep.Host = ORV_Host;
     ep.Port = Trade_Port;
-    ep.ProxyType = uint8_t(ProxyIs);
-    ep.ProxyHost = ProxyHost;
-    ep.ProxyPort = ProxyPort;
-    ep.ProxyUser = ProxyUser;
-    ep.ProxyPassword = ProxyPassword;
+    ep.Proxy = Proxy();
     return ep;
+}
+
+TProxySettings TClientConfig::SavedProxy() const
+{
+    TProxySettings p;
+    p.Type = uint8_t(ProxyIs);
+    p.Host = ProxyHost;
+    p.Port = ProxyPort;
+    p.User = ProxyUser;
+    p.Password = ProxyPassword;
+    return p;
+}
+
+TProxySettings TClientConfig::Proxy() const
+{
+    return m_proxyOverridden ? m_proxyOverride : SavedProxy();
+}
+
+void TClientConfig::OverrideProxy(const TProxySettings &proxy)
+{
+    m_proxyOverride = proxy;
+    m_proxyOverridden = true;
+    if (!proxy.Password.empty() || proxy.User.empty())
+        return;
+    const TProxySettings saved = SavedProxy();
+    if (SameTextAscii(saved.Host, proxy.Host) && saved.Port == proxy.Port &&
+        saved.User == proxy.User)
+        m_proxyOverride.Password = saved.Password;
 }
 
 void TClientConfig::Load(bool debugSwitch)
@@ -166,8 +203,9 @@ void TClientConfig::Load(bool debugSwitch)
         if (!ProxyPassword.empty())
             NoteProxyPasswordKept(m_secrets->Write(SecretKey(), ProxyPassword));
         ini.DeleteKey("NetSetting", "FirewallPassword");
+        ini.SetFileName(UserCfgWritePath());
         if (!ini.UpdateFile(0600))
-            WriteLog("The proxy password could not be removed from " + UserCfgPath());
+            WriteLog("The proxy password could not be removed from " + UserCfgWritePath());
     } else {
         std::string secret;
         if (m_secrets->Read(SecretKey(), secret))
@@ -215,6 +253,7 @@ std::string TClientConfig::ConfigError() const
 bool TClientConfig::Save()
 {
     TIniFile ini(UserCfgPath());
+    ini.SetFileName(UserCfgWritePath());
     ini.WriteString("userConfig", "SYSResourceFile", SYSResourceFile);
     ini.WriteString("userConfig", "lastuser", lastuser);
     ini.WriteInteger("userConfig", "LastUserType", LastUserType);

@@ -26,6 +26,9 @@ public:
 
     // `appDir` holds both files; `secrets` keeps the proxy password (a session store when null).
     explicit TClientConfig(std::string appDir = {}, std::shared_ptr<TSecretStore> secrets = {});
+    // Where the files are written when that is not `appDir` (an installed program): each is
+    // read from there once the user has one, else from `appDir` as a default.
+    void SetWritableDir(std::string dir) { m_configDir = std::move(dir); }
     ~TClientConfig() override;
 
     // Published (section "SvrConfig").
@@ -66,8 +69,11 @@ public:
     }
 
     const std::string &AppDir() const { return m_appDir; }
+    // The file read: the writable folder's, else the default in `appDir`.
     std::string CntConfigPath() const;
     std::string UserCfgPath() const;
+    // Where Save writes "user.cfg".
+    std::string UserCfgWritePath() const;
 
     // Debug start: section "SvrConfig" of "CntConfig.ini" first; then "user.cfg"; then the
     // defaults for empty values.
@@ -77,6 +83,16 @@ public:
 
     // ORV_Host:Trade_Port and the proxy settings.
     TTradingEndpoint TradingEndpoint() const override;
+
+    // The proxy every connection uses: the one of this run when OverrideProxy set it, else
+    // the saved settings (ProxyIs ... ProxyPassword).
+    TProxySettings Proxy() const;
+    TProxySettings SavedProxy() const;
+    // A proxy for this run only (the command line's --proxy): Save keeps writing the saved
+    // settings. Without a password of its own it takes the saved one only when host, port
+    // and user are the saved proxy's, so no password goes to a proxy it was not given for.
+    void OverrideProxy(const TProxySettings &proxy);
+    bool ProxyOverridden() const { return m_proxyOverridden; }
 
     // A configuration the program cannot work with, as a text naming the file and value: a
     // "CntConfig.ini" of a debug start that is garbled (a line that is no section, key=value
@@ -96,10 +112,14 @@ public:
 
 private:
     std::string m_appDir;
+    std::string m_configDir; // empty: `m_appDir`
     std::shared_ptr<TSecretStore> m_secrets;
+    std::string ReadPath(const char *name) const;
     std::string m_loadError; // what Load found wrong in "CntConfig.ini"
     bool m_clearPasswordFound = false;
     bool m_proxyPasswordSessionOnly = false;
+    bool m_proxyOverridden = false;
+    TProxySettings m_proxyOverride;
     // Notes whether the proxy password just handed to the store outlives this run.
     void NoteProxyPasswordKept(bool written);
 };

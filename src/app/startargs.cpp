@@ -6,6 +6,7 @@
 #include "core/toolsutils.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <iostream>
 #include <termios.h>
@@ -64,6 +65,20 @@ void ApplyServerArgs(TAppDM &dm, const TCmdArgs &args)
         dm.Config->TickCenter_Host = args.Str("chart-host");
     if (args.Has("chart-port"))
         dm.Config->TickCenter_Port = port("chart-port");
+    if (args.Has("proxy"))
+        dm.Config->OverrideProxy(ProxyFromArgs(args));
+}
+
+TProxySettings ProxyFromArgs(const TCmdArgs &args)
+{
+    TProxySettings proxy;
+    std::string error;
+    if (!TProxySettings::ParseUrl(args.Str("proxy"), proxy, error))
+        throw TCmdError{"configuration error: --proxy: " + error, 0};
+    // The password never comes from the command line (the process list shows it to everyone).
+    if (const char *secret = std::getenv(kProxyPasswordVariable); secret && *secret)
+        proxy.Password = secret;
+    return proxy;
 }
 
 TLoginChoice LoginChoiceFromArgs(const TCmdArgs &args, const TClientConfig &config)

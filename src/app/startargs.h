@@ -5,11 +5,13 @@
 //   --debug                            servers from "CntConfig.ini" instead of the distribution
 //   --host H --port P --tick-port Q    the debug servers (imply --debug)
 //   --chart-host H --chart-port P      the chart history server
+//   --proxy http|socks4|socks5://[USER@]HOST:PORT   a proxy for this run (not saved)
 //   --user ID --type practice|live --line 0|1|2
 // and the password, which comes from standard input only.
 
 #include "app/appdm.h"
 #include "app/cmdargs.h"
+#include "model/proxysettings.h"
 #include "model/tickfeedclient.h"
 
 #include <string>
@@ -21,7 +23,13 @@ class TClientConfig;
 // Data module options for the installation and the debug switch of the command line (the
 // desktop keyring keeps the proxy password).
 TAppDM::Options DMOptionsFromArgs(const TCmdArgs &args);
-// Points the configuration at --host/--port/--tick-port/--chart-host/--chart-port when given.
+// Where --proxy takes its password from: this environment variable, else the keyring.
+constexpr const char *kProxyPasswordVariable = "ORVANTA_PROXY_PASSWORD";
+// The proxy of --proxy with the password of kProxyPasswordVariable (empty when unset; the
+// configuration then looks in the keyring). Throws TCmdError for a malformed address.
+TProxySettings ProxyFromArgs(const TCmdArgs &args);
+// Points the configuration at --host/--port/--tick-port/--chart-host/--chart-port when given,
+// and at --proxy for this run.
 // Throws TCmdError for a port that is not a whole number or not in 1..65535 (a configuration
 // error).
 void ApplyServerArgs(TAppDM &dm, const TCmdArgs &args);

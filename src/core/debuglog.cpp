@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <sys/stat.h>
@@ -31,6 +32,29 @@ int64_t g_windowStart = 0;
 int g_windowLines = 0;
 uint64_t g_dropped = 0; // lines over WindowLines in the current window
 
+bool IsFile(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The user's cache folder for the log ($XDG_CACHE_HOME/orvanta, else ~/.cache/orvanta),
+// created owner-only; empty when there is no home to put it in.
+std::string UserLogFolder()
+{
+    std::string base;
+    if (const char *xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        base = xdg;
+    else if (const char *home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.cache";
+    else
+        return {};
+    mkdir(base.c_str(), 0700);
+    const std::string dir = base + "/orvanta";
+    mkdir(dir.c_str(), 0700);
+    return dir;
+}
+
 std::string DefaultLogName()
 {
     char path[4096];
@@ -42,6 +66,16 @@ std::string DefaultLogName()
     size_t dot = exe.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         exe.resize(dot);
+    // Beside the program in a portable installation; an installed program (its files in
+    // ../share/orvanta) or one whose folder cannot be written logs to the user's cache folder.
+    const std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
+    const bool installed =
+        !IsFile(dir + "/Distribution.dst") && IsFile(dir + "/../share/orvanta/Distribution.dst");
+    if (installed || access(dir.c_str(), W_OK) != 0) {
+        const std::string user = UserLogFolder();
+        if (!user.empty())
+            return user + exe.substr(slash) + ".log";
+    }
     return exe + ".log";
 }
 

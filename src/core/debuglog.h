@@ -7,7 +7,9 @@
 
 namespace orv {
 
-// The debug log: one text file beside the executable, named after it with ".log".
+// The debug log: one text file beside the executable, named after it with ".log" - unless the
+// program is installed (its files in <folder>/../share/orvanta) or its folder cannot be
+// written: then in the user's cache folder, $XDG_CACHE_HOME/orvanta or ~/.cache/orvanta.
 // Every line is "<local date-time>;<message>\r\n"; the file is opened, appended and closed per
 // line so that a crash loses nothing. Failures to write are swallowed.
 //

@@ -18,6 +18,8 @@ public:
     explicit TIniFile(std::string path);
 
     const std::string &FileName() const { return m_path; }
+    // Where UpdateFile writes from now on (a default read from one place, saved to another).
+    void SetFileName(std::string path) { m_path = std::move(path); }
     // Re-reads the file (a missing file gives an empty document). False when it exists but
     // cannot be read.
     bool Reload();

@@ -53,6 +53,9 @@ const char kUsage[] =
     "  --line 0|1|2     network line (0 automatic, 1 first address, 2 second address)\n"
     "  --news-url BASE  the market-news provider (http://HOST[:PORT][/PATH]) instead of the\n"
     "                   installation's (CntConfig.ini, [News] BaseUrl)\n"
+    "  --proxy http|socks4|socks5://[USER@]HOST:PORT   the proxy of this run, instead of the\n"
+    "                   saved one (not saved); its password comes from the variable\n"
+    "                   ORVANTA_PROXY_PASSWORD, else from the keyring\n"
     "  --password-stdin read the password from the first line of standard input and press\n"
     "                   \"登录\" (the password is never taken from the command line)\n"
     "  --help           this text\n";
@@ -60,7 +63,7 @@ const char kUsage[] =
 const char *const kKnownOptions[] = {"dir",        "host",       "port",           "tick-port",
                                      "chart-host", "chart-port", "user",           "type",
                                      "line",       "help",       "password-stdin", "debug",
-                                     /* market news */ "news-url"};
+                                     /* market news */ "news-url", "proxy"};
 
 int Fail(const std::string &text)
 {

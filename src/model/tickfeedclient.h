@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/proxysettings.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,11 +13,7 @@ struct TTickFeedSettings
 {
     std::string Host;
     int Port = 0;
-    int ProxyType = 0; // 0 = none; other values as the socket client defines them
-    std::string ProxyHost;
-    int ProxyPort = 0;
-    std::string ProxyUser;
-    std::string ProxyPassword;
+    TProxySettings Proxy;
 };
 
 // The quote connection as the tick container sees it. The network layer implements it on its

@@ -197,11 +197,7 @@ void TClientTrading::SetConnected(bool on)
         const TTradingEndpoint ep = Config->TradingEndpoint();
         m_transport->RemoteHost = ep.Host;
         m_transport->RemotePort = ep.Port;
-        m_transport->FirewallType = ep.ProxyType;
-        m_transport->FirewallHost = ep.ProxyHost;
-        m_transport->FirewallPort = ep.ProxyPort;
-        m_transport->FirewallUser = ep.ProxyUser;
-        m_transport->FirewallPassword = ep.ProxyPassword;
+        m_transport->SetProxy(ep.Proxy);
     }
     m_transport->SetActive(true);
 }

@@ -157,6 +157,8 @@ void TIPClientBase::SetActive(bool on)
     unsigned attempt = ++m_attempt;
     m_connectSignalled = false;
     m_error = false;
+    m_connectError.clear();
+    m_socketErrorText.clear();
     m_codec.SetCompress(Compress);
     m_codec.Reset();
     m_socks4.reset();
@@ -202,6 +204,7 @@ void TIPClientBase::SetActive(bool on)
     if (!IsConnected()) {
         m_socks4.reset();
         m_socket->abort();
+        NoteConnectFailure(bound);
         return;
     }
     m_active = true;
@@ -277,9 +280,44 @@ void TIPClientBase::SendSocks4Request(uint32_t ipv4)
     m_socket->flush();
 }
 
+void TIPClientBase::SetProxy(const TProxySettings &proxy)
+{
+    FirewallType = proxy.Type;
+    FirewallHost = proxy.Host;
+    FirewallPort = proxy.Port;
+    FirewallUser = proxy.User;
+    FirewallPassword = proxy.Password;
+}
+
+TProxySettings TIPClientBase::Proxy() const
+{
+    TProxySettings p;
+    p.Type = FirewallType;
+    p.Host = FirewallHost;
+    p.Port = FirewallPort;
+    p.User = FirewallUser;
+    p.Password = FirewallPassword;
+    return p;
+}
+
+void TIPClientBase::NoteConnectFailure(long long waitedMs)
+{
+    // A proxy that takes the connection and then says nothing leaves no socket error: the
+    // bounded wait ran out.
+    const std::string why = m_socketErrorText.empty()
+                                ? "no answer within " + std::to_string(waitedMs) + " ms"
+                                : m_socketErrorText;
+    const std::string target = RemoteHost + ":" + std::to_string(RemotePort);
+    if (FirewallType != FirewallNone)
+        m_connectError = "proxy " + Proxy().Url() + " (to " + target + "): " + why;
+    else
+        m_connectError = target + ": " + why;
+}
+
 void TIPClientBase::FailConnect(int code, const std::string &text)
 {
     m_error = true;
+    m_socketErrorText = text;
     WriteLog("!!Error: " + std::to_string(code) + text);
     m_socks4.reset();
     m_socket->abort();
@@ -302,6 +340,7 @@ void TIPClientBase::SocketError(int qtError)
 {
     m_error = true;
     int code = SocketErrorCode(qtError);
+    m_socketErrorText = m_socket->errorString().toStdString();
     // "Socket not connected" is the only code kept out of the log; a peer that closed the
     // link is logged like any other error.
     if (code == 10057)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/proxysettings.h"
 #include "net/eventwait.h"
 #include "net/framecodec.h"
 #include "net/socks4handshake.h"
@@ -70,6 +71,13 @@ public:
     // The frame splitter (exposed for statistics such as dropped frames).
     const TFrameCodec &Codec() const { return m_codec; }
 
+    // Copies a whole proxy into the Firewall fields below, or reads them back as one.
+    void SetProxy(const TProxySettings &proxy);
+    TProxySettings Proxy() const;
+    // Why the last SetActive(true) made no connection, naming the proxy when one is used
+    // ("proxy socks5://bob@10.0.0.1:1080: ..."); empty after a connect that succeeded.
+    const std::string &ConnectError() const { return m_connectError; }
+
     bool Compress = false;
     bool AutoReconnect = false;
     uint8_t FirewallType = FirewallNone;
@@ -110,6 +118,7 @@ private:
     void StartSocks4Request();
     void SendSocks4Request(uint32_t ipv4);
     void FailConnect(int code, const std::string &text);
+    void NoteConnectFailure(long long waitedMs);
     void KeepAliveTick();
     void DispatchFrames();
 
@@ -126,6 +135,8 @@ private:
     unsigned m_attempt = 0; // numbers connect attempts; SetActive(false) ends one
     int m_socketTimeout = 0;
     unsigned m_linkCount = 0;
+    std::string m_connectError;
+    std::string m_socketErrorText; // the socket's or proxy's own words for the last error
     TLifeToken m_life;
 };
 

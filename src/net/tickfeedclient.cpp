@@ -27,11 +27,7 @@ void TTickFeedClient::ApplySettings(const TTickFeedSettings &settings)
 {
     m_client.RemoteHost = settings.Host;
     m_client.RemotePort = settings.Port;
-    m_client.FirewallType = uint8_t(settings.ProxyType);
-    m_client.FirewallHost = settings.ProxyHost;
-    m_client.FirewallPort = settings.ProxyPort;
-    m_client.FirewallUser = settings.ProxyUser;
-    m_client.FirewallPassword = settings.ProxyPassword;
+    m_client.SetProxy(settings.Proxy);
 }
 
 void TTickFeedClient::SetFrameHandler(FrameHandler handler)

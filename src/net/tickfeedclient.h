@@ -14,7 +14,7 @@ public:
 
     void SetActive(bool on) override;
     bool Connected() const override;
-    // Host, port and proxy settings; ProxyType is the socket client's FirewallType.
+    // Host, port and proxy settings.
     void ApplySettings(const TTickFeedSettings &settings) override;
     void SetFrameHandler(FrameHandler handler) override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/proxysettings.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,11 +12,7 @@ struct TTradingEndpoint
 {
     std::string Host;
     int Port = 0;
-    uint8_t ProxyType = 0; // 0 none, 1 HTTP tunnel, 2 SOCKS4, 3 SOCKS5
-    std::string ProxyHost;
-    int ProxyPort = 0;
-    std::string ProxyUser;
-    std::string ProxyPassword;
+    TProxySettings Proxy;
 };
 
 // The configuration as the trading service reads it (the application's configuration

@@ -519,8 +519,8 @@ TEST_F(AppDMTest, QuoteStreamObserversRefreshAndRegistration)
     EXPECT_TRUE(dm->TickContainer->Active());
     EXPECT_EQ(feedSeen.Host, "127.0.0.1");
     EXPECT_EQ(feedSeen.Port, 4792);
-    EXPECT_EQ(feedSeen.ProxyHost, "px");
-    EXPECT_EQ(feedSeen.ProxyPort, 1081);
+    EXPECT_EQ(feedSeen.Proxy.Host, "px");
+    EXPECT_EQ(feedSeen.Proxy.Port, 1081);
     dm->SetQuoteStreamActive(false);
     EXPECT_FALSE(dm->TickContainer->Active());
 

@@ -299,3 +299,57 @@ TEST(KeychainSecretStore, KeepsTheValueWhetherOrNotAKeyringAnswers)
     std::string gone;
     EXPECT_FALSE(store.Read("unit-test-key", gone));
 }
+
+// --proxy: the run's proxy reaches every connection but not the file, and takes the keyring's
+// password only for the very proxy it was saved for.
+TEST(ClientConfig, AProxyOfThisRunIsUsedNotSavedAndGetsOnlyItsOwnPassword)
+{
+    std::string dir = FreshDir("override");
+    WriteFile(dir + "/user.cfg",
+              "[NetSetting]\nFirewallTypes=1\nFirewallHost=saved.local\nFirewallPort=3128\n"
+              "FirewallUser=bob\n");
+    auto keyring = std::make_shared<FakeKeyring>();
+    {
+        TClientConfig first(dir, keyring);
+        first.Load(false);
+        first.ProxyPassword = "kept-in-keyring";
+        ASSERT_TRUE(first.Save());
+    }
+    struct Case
+    {
+        const char *host;
+        int port;
+        const char *user;
+        const char *given; // from the environment
+        const char *used;
+    };
+    const Case cases[] = {
+        {"SAVED.local", 3128, "bob", "", "kept-in-keyring"}, // the saved proxy: its password
+        {"saved.local", 3128, "bob", "from-env", "from-env"},
+        {"other.local", 3128, "bob", "", ""}, // another host never gets it
+        {"saved.local", 3129, "bob", "", ""},
+        {"saved.local", 3128, "eve", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.host) + ":" + std::to_string(c.port) + " " + c.user);
+        TClientConfig cfg(dir, keyring);
+        cfg.Load(false);
+        TProxySettings p;
+        p.Type = 3;
+        p.Host = c.host;
+        p.Port = c.port;
+        p.User = c.user;
+        p.Password = c.given;
+        cfg.OverrideProxy(p);
+        EXPECT_TRUE(cfg.ProxyOverridden());
+        EXPECT_EQ(cfg.TradingEndpoint().Proxy.Host, c.host);
+        EXPECT_EQ(cfg.TradingEndpoint().Proxy.Type, 3);
+        EXPECT_EQ(cfg.Proxy().Password, c.used);
+        ASSERT_TRUE(cfg.Save());
+        TIniFile ini(dir + "/user.cfg");
+        EXPECT_EQ(ini.ReadInteger("NetSetting", "FirewallTypes", 0), 1);
+        EXPECT_EQ(ini.ReadString("NetSetting", "FirewallHost", ""), "saved.local");
+        EXPECT_EQ(ini.ReadInteger("NetSetting", "FirewallPort", 0), 3128);
+        EXPECT_EQ(keyring->values[cfg.SecretKey()], "kept-in-keyring");
+    }
+}

@@ -111,13 +111,13 @@ TEST_F(TickContainerTest, StartFeedCopiesSettingsAndConnectsOnce)
     TTickContainer other(std::make_unique<FakeFeedClient>(log2));
     other.FeedSettings.Host = "10.0.0.5";
     other.FeedSettings.Port = 4792;
-    other.FeedSettings.ProxyType = 2;
-    other.FeedSettings.ProxyUser = "u";
+    other.FeedSettings.Proxy.Type = 2;
+    other.FeedSettings.Proxy.User = "u";
     other.StartFeed(true);
     EXPECT_EQ(log2.applied.Host, "10.0.0.5");
     EXPECT_EQ(log2.applied.Port, 4792);
-    EXPECT_EQ(log2.applied.ProxyType, 2);
-    EXPECT_EQ(log2.applied.ProxyUser, "u");
+    EXPECT_EQ(log2.applied.Proxy.Type, 2);
+    EXPECT_EQ(log2.applied.Proxy.User, "u");
     other.StartFeed(true); // already connected
     EXPECT_EQ(log2.connects, 1);
     other.StartFeed(false);

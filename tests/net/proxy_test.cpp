@@ -6,93 +6,18 @@
 
 #include "frameserver.h"
 #include "logcapture.h"
+#include "support/proxydaemon.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTcpSocket>
-#include <QTemporaryDir>
-
-#include <unistd.h>
 
 namespace orv {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// One proxy daemon in the foreground, stopped (by its own process id) when the object goes.
-class ProxyDaemon
-{
-public:
-    ~ProxyDaemon()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate(); // lets dante stop its helper processes
-            if (!m_process.waitForFinished(3000)) {
-                m_process.kill();
-                m_process.waitForFinished(3000);
-            }
-        }
-    }
-
-    // Starts `program` with `args` (a config file, if any, is written first) and waits until
-    // its port takes connections. An empty result means it runs; otherwise the reason.
-    QString Start(const QString &program, const QStringList &args, quint16 port,
-                  const QString &configName = {}, const QString &config = {})
-    {
-        m_port = port;
-        QString exe = QStandardPaths::findExecutable(program);
-        if (exe.isEmpty())
-            exe = QStandardPaths::findExecutable(program, {"/usr/sbin", "/usr/bin", "/sbin"});
-        if (exe.isEmpty())
-            return program + " is not installed (scripts/setup installs it)";
-        if (!m_dir.isValid())
-            return "no temporary directory";
-        QStringList finalArgs;
-        for (const QString &a : args)
-            finalArgs << QString(a).replace("%DIR%", m_dir.path());
-        if (!configName.isEmpty()) {
-            QFile f(m_dir.filePath(configName));
-            if (!f.open(QIODevice::WriteOnly))
-                return "cannot write " + f.fileName();
-            f.write(QString(config).replace("%DIR%", m_dir.path()).toUtf8());
-        }
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(exe, finalArgs);
-        if (!m_process.waitForStarted(5000))
-            return program + " did not start: " + m_process.errorString();
-        bool up = test::WaitFor(
-            [&] {
-                if (m_process.state() == QProcess::NotRunning)
-                    return true;
-                QTcpSocket probe;
-                probe.connectToHost("127.0.0.1", m_port);
-                return probe.waitForConnected(100);
-            },
-            5000);
-        if (m_process.state() == QProcess::NotRunning || !up) {
-            QString why = QString::fromLocal8Bit(m_process.readAll());
-            for (const QString &log : QDir(m_dir.path()).entryList({"*.log"}, QDir::Files)) {
-                QFile f(m_dir.filePath(log));
-                if (f.open(QIODevice::ReadOnly))
-                    why += QString::fromLocal8Bit(f.readAll());
-            }
-            return program + " does not listen: " + why;
-        }
-        return {};
-    }
-
-    quint16 Port() const { return m_port; }
-    QString Dir() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    quint16 m_port = 0;
-};
+using test::ProxyDaemon;
 
 // A trading server behind the proxies that echoes every request.
 class ProxyTest : public testing::Test
@@ -167,14 +92,7 @@ protected:
 TEST_F(ProxyTest, HttpConnectTunnelWithBasicAuthentication)
 {
     ProxyDaemon proxy;
-    quint16 port = test::FreePort();
-    QString conf = QString("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
-                           "Allow 127.0.0.1\nLogLevel Critical\nBasicAuth alice s3cret\n")
-                       .arg(port);
-    if (getuid() == 0)
-        conf += "User nobody\nGroup nogroup\n";
-    QString err = proxy.Start("tinyproxy", {"-d", "-c", "%DIR%/tinyproxy.conf"}, port,
-                              "tinyproxy.conf", conf);
+    QString err = proxy.StartTinyproxy("alice", "s3cret");
     if (!err.isEmpty())
         GTEST_SKIP() << err.toStdString();
 
@@ -192,18 +110,7 @@ TEST_F(ProxyTest, HttpConnectTunnelWithBasicAuthentication)
 TEST_F(ProxyTest, Socks4WithUserIdAndHostLookup)
 {
     ProxyDaemon proxy;
-    quint16 port = test::FreePort();
-    // Settings first, rules last: dante insists on that order.
-    QString conf = QString("logoutput: %DIR%/danted.log\n"
-                           "internal: 127.0.0.1 port = %1\nexternal: 127.0.0.1\n"
-                           "clientmethod: none\nsocksmethod: none\n")
-                       .arg(port);
-    if (getuid() == 0)
-        conf += "user.privileged: root\nuser.unprivileged: nobody\n";
-    conf += "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
-            "socks pass { from: 127.0.0.0/8 to: 0.0.0.0/0 protocol: tcp }\n";
-    QString err = proxy.Start("danted", {"-f", "%DIR%/danted.conf", "-N", "1"}, port,
-                              "danted.conf", conf);
+    QString err = proxy.StartDante();
     if (!err.isEmpty())
         GTEST_SKIP() << err.toStdString();
 
@@ -229,11 +136,7 @@ TEST_F(ProxyTest, Socks4WithUserIdAndHostLookup)
 TEST_F(ProxyTest, Socks5WithUserAndPassword)
 {
     ProxyDaemon proxy;
-    quint16 port = test::FreePort();
-    QString err = proxy.Start("microsocks",
-                              {"-i", "127.0.0.1", "-p", QString::number(port), "-u", "bob",
-                               "-P", "pa55word"},
-                              port);
+    QString err = proxy.StartMicrosocks("bob", "pa55word");
     if (!err.isEmpty())
         GTEST_SKIP() << err.toStdString();
 

@@ -566,8 +566,8 @@ TEST_F(ClientTradingTest, LateReplyIsAppliedAsAPush)
 TEST_F(ClientTradingTest, SetConnectedUsesTheConfigurationAndCodeTextTheTable)
 {
     trading.RequestTimeout = 4321;
-    config.ep.ProxyType = 0;
-    config.ep.ProxyUser = "u";
+    config.ep.Proxy.Type = 0;
+    config.ep.Proxy.User = "u";
     trading.SetConnected(true);
     EXPECT_TRUE(trading.IsConnected());
     EXPECT_EQ(trading.Transport().Timeout, 4321u);

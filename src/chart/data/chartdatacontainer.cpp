@@ -105,11 +105,7 @@ bool TChartDataContainer::RequestHistory()
          ++attempt) {
         m_client->RemoteHost = Host;
         m_client->RemotePort = Port;
-        m_client->FirewallType = uint8_t(ProxyType);
-        m_client->FirewallHost = ProxyHost;
-        m_client->FirewallPort = ProxyPort;
-        m_client->FirewallUser = ProxyUser;
-        m_client->FirewallPassword = ProxyPassword;
+        m_client->SetProxy(Proxy);
         m_client->SetActive(true);
         if (!alive)
             return false; // destroyed inside the connect wait

@@ -3,6 +3,7 @@
 #include "chart/data/chartdata.h"
 #include "chart/data/chartperiods.h"
 #include "model/tickrecord.h"
+#include "model/proxysettings.h"
 #include "net/eventwait.h"
 
 #include <QObject>
@@ -62,11 +63,7 @@ public:
     // --- settings, written before the first request ---
     std::string Host;
     int Port = 0;
-    int ProxyType = 0; // FirewallNone/Tunnel/Socks4/Socks5 of the socket client
-    std::string ProxyHost;
-    int ProxyPort = 0;
-    std::string ProxyUser;
-    std::string ProxyPassword;
+    TProxySettings Proxy;
     double DayRollOffset = kDefaultDayRollOffset;
 
     void SetRequest(const TChartRequest &request) { m_request = request; }

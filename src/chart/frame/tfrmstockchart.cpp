@@ -79,11 +79,7 @@ void TfrmStockChart::SetConnection(const TChartPanelSetup &setup)
 {
     m_container->Host = setup.TickCenterHost;
     m_container->Port = setup.TickCenterPort;
-    m_container->ProxyType = setup.ProxyType;
-    m_container->ProxyHost = setup.ProxyHost;
-    m_container->ProxyPort = setup.ProxyPort;
-    m_container->ProxyUser = setup.ProxyUser;
-    m_container->ProxyPassword = setup.ProxyPassword;
+    m_container->Proxy = setup.Proxy;
     m_container->DayRollOffset = kDefaultDayRollOffset;
     ServerTimeZone = static_cast<int>(setup.ServerTimeZone);
     TickContainer = setup.TickContainer;

@@ -69,7 +69,10 @@ TKvChartXMng::~TKvChartXMng() = default;
 
 QString TKvChartXMng::TemplatePath() const
 {
-    return QDir(m_appDir).filePath(QStringLiteral("chartind.dat"));
+    // The user's chart settings: an installed program writes them in the user's folder.
+    const QString dir =
+        m_setup.ConfigDir.empty() ? m_appDir : QString::fromStdString(m_setup.ConfigDir);
+    return QDir(dir).filePath(QStringLiteral("chartind.dat"));
 }
 
 int TKvChartXMng::TabCount() const

@@ -65,11 +65,7 @@ int CmdBars(TCliSession &s, const TCliArgs &args)
             throw CliError{"--chart-port must be a port number", 0};
         chart.Port = int(port);
     }
-    chart.ProxyType = config.ProxyIs;
-    chart.ProxyHost = config.ProxyHost;
-    chart.ProxyPort = config.ProxyPort;
-    chart.ProxyUser = config.ProxyUser;
-    chart.ProxyPassword = config.ProxyPassword;
+    chart.Proxy = config.Proxy();
     const std::string chartSymbol = product->DSymbol.empty() ? product->Symbol : product->DSymbol;
     chart.SetRequest(
         TChartRequest::Make(chartSymbol, period, product->Digit, dm.SysParams->ServerTimeZone()));

@@ -29,6 +29,9 @@ const char kUsage[] =
     "  --debug          debug start: servers from CntConfig.ini instead of the distribution\n"
     "  --host H --port P --tick-port Q   override the debug servers (imply --debug)\n"
     "  --user ID  --type practice|live  --line 0|1|2\n"
+    "  --proxy http|socks4|socks5://[USER@]HOST:PORT   connect through this proxy for this\n"
+    "                   run (user.cfg keeps its own); its password comes from the variable\n"
+    "                   ORVANTA_PROXY_PASSWORD, else from the keyring\n"
     "The password is read from the first line of standard input (a prompt without echo on a\n"
     "terminal), never from the command line.\n"
     "\n"
@@ -74,7 +77,7 @@ const char kUsage[] =
 const char *const kKnownOptions[] = {
     "dir",  "debug",  "host", "port",       "tick-port", "user", "type", "line", "count", "seconds",
     "stop", "limit",  "from", "to",         "kind",      "name", "area", "id",   "email", "address",
-    "tel",  "mobile", "help", "chart-host", "chart-port",
+    "tel",  "mobile", "help", "chart-host", "chart-port", "proxy",
     // news
     "url", "timeout-ms",
     // statement

@@ -6,6 +6,8 @@
 // a factory the main window shows TEmptyChartPanel: it keeps the active symbol of the last
 // OpenChart so that the Sell/Buy buttons work.
 
+#include "model/proxysettings.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -23,16 +25,13 @@ struct TChartPanelSetup
 {
     std::string TickCenterHost;
     int TickCenterPort = 0;
-    int ProxyType = 0;
-    std::string ProxyHost;
-    int ProxyPort = 0;
-    std::string ProxyUser;
-    std::string ProxyPassword;
+    TProxySettings Proxy;
     double ServerTimeZone = 0; // hours, the "ServerTimeZone" parameter
     TSYSResources *Resources = nullptr;
     TTickContainer *TickContainer = nullptr;
     bool TradeAllowed = true; // without it the chart raises no trade requests
     std::string AppDir;       // "Chart.ind" and "chartind.dat"; the program's directory when empty
+    std::string ConfigDir;    // where "chartind.dat" is written instead, when not empty
     bool ClientDebug = false; // "CntConfig.ini" [Client] Debug: the indicator catalogue is editable
 };
 

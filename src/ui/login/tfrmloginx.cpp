@@ -144,12 +144,18 @@ TfrmLoginX::TfrmLoginX(TAppDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
         m_cmbUser->addItem(QStr(u));
     // The saved proxy type too: starting at "None" would switch a configured proxy off at
     // the next login without the user noticing.
-    if (cfg.ProxyIs >= 0 && cfg.ProxyIs < m_cmbProxy->count())
-        m_cmbProxy->setCurrentIndex(cfg.ProxyIs);
-    m_edtProxyHost->setText(QStr(cfg.ProxyHost));
-    m_edtProxyPort->setText(QString::number(cfg.ProxyPort));
-    m_edtProxyUser->setText(QStr(cfg.ProxyUser));
-    m_edtProxyPwd->setText(QStr(cfg.ProxyPassword));
+    // A proxy given on the command line holds for this run: shown, but not editable and not
+    // written back.
+    const TProxySettings proxy = cfg.Proxy();
+    if (proxy.Type < m_cmbProxy->count())
+        m_cmbProxy->setCurrentIndex(proxy.Type);
+    m_edtProxyHost->setText(QStr(proxy.Host));
+    m_edtProxyPort->setText(QString::number(proxy.Port));
+    m_edtProxyUser->setText(QStr(proxy.User));
+    m_edtProxyPwd->setText(QStr(proxy.Password));
+    for (QWidget *w : std::initializer_list<QWidget *>{m_cmbProxy, m_edtProxyHost, m_edtProxyPort,
+                                                       m_edtProxyUser, m_edtProxyPwd})
+        w->setEnabled(!cfg.ProxyOverridden());
     // 8. The remembered account when it is in the list.
     m_cmbUser->setCurrentIndex(-1);
     m_cmbUser->setEditText(QString());
@@ -447,11 +453,13 @@ void TfrmLoginX::DoLogin()
         return;
     }
     TClientConfig &cfg = *m_dm.Config;
-    cfg.ProxyIs = m_cmbProxy->currentIndex();
-    cfg.ProxyHost = Gbk(m_edtProxyHost->text());
-    cfg.ProxyPort = port;
-    cfg.ProxyUser = Gbk(m_edtProxyUser->text());
-    cfg.ProxyPassword = Gbk(m_edtProxyPwd->text());
+    if (!cfg.ProxyOverridden()) {
+        cfg.ProxyIs = m_cmbProxy->currentIndex();
+        cfg.ProxyHost = Gbk(m_edtProxyHost->text());
+        cfg.ProxyPort = port;
+        cfg.ProxyUser = Gbk(m_edtProxyUser->text());
+        cfg.ProxyPassword = Gbk(m_edtProxyPwd->text());
+    }
 
     // 5. One attempt at a time; the button comes back however the attempt ends.
     m_busy = true;

@@ -187,16 +187,13 @@ void TfrmExplorer::CreateChartPanel(TChartPanelFactory &factory)
     const TClientConfig &cfg = *m_dm.Config;
     s.TickCenterHost = cfg.TickCenter_Host;
     s.TickCenterPort = cfg.TickCenter_Port;
-    s.ProxyType = cfg.ProxyIs;
-    s.ProxyHost = cfg.ProxyHost;
-    s.ProxyPort = cfg.ProxyPort;
-    s.ProxyUser = cfg.ProxyUser;
-    s.ProxyPassword = cfg.ProxyPassword;
+    s.Proxy = cfg.Proxy();
     s.ServerTimeZone = m_dm.SysParams ? m_dm.SysParams->ServerTimeZone() : 0;
     s.Resources = m_dm.Resources.get();
     s.TickContainer = m_dm.TickContainer.get();
     s.TradeAllowed = TradeAllowed();
     s.AppDir = m_dm.AppDir();
+    s.ConfigDir = m_dm.Paths().ConfigDir;
     s.ClientDebug = m_dm.ClientDebug();
     if (factory)
         m_chart = factory(pnChart, s);

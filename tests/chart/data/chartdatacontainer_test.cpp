@@ -532,9 +532,9 @@ TEST(ChartContainerWaits, ContainerDestroyedInsideAWaitEndsItSafely)
         if (std::string(k.name) == "connect") {
             c->Host = "10.1.2.3";
             c->Port = 9;
-            c->ProxyType = FirewallSocks4;
-            c->ProxyHost = "127.0.0.1";
-            c->ProxyPort = silent.serverPort();
+            c->Proxy.Type = FirewallSocks4;
+            c->Proxy.Host = "127.0.0.1";
+            c->Proxy.Port = silent.serverPort();
         } else {
             c->Host = "127.0.0.1";
             c->Port = silent.serverPort();
@@ -552,9 +552,9 @@ TEST(ChartContainerWaits, CancelEndsTheConnectAttempts)
     TChartDataContainer c;
     c.Host = "10.1.2.3";
     c.Port = 9;
-    c.ProxyType = FirewallSocks4;
-    c.ProxyHost = "127.0.0.1";
-    c.ProxyPort = silent.serverPort();
+    c.Proxy.Type = FirewallSocks4;
+    c.Proxy.Host = "127.0.0.1";
+    c.Proxy.Port = silent.serverPort();
     QTimer::singleShot(50, [&] { c.CancelRequest(); });
     QElapsedTimer clock;
     clock.start();

@@ -35,9 +35,9 @@ protected:
         ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
         setup.TickCenterHost = "10.1.2.3";
         setup.TickCenterPort = 9;
-        setup.ProxyType = FirewallSocks4;
-        setup.ProxyHost = "127.0.0.1";
-        setup.ProxyPort = silent.serverPort();
+        setup.Proxy.Type = FirewallSocks4;
+        setup.Proxy.Host = "127.0.0.1";
+        setup.Proxy.Port = silent.serverPort();
         setup.AppDir = dir.path().toStdString();
         panel.reset(static_cast<TKvChartXMng *>(CreateChartPanel(nullptr, setup)));
         panel->AddEmptyTab(); // two tabs: a new chart opens a third, which may be closed

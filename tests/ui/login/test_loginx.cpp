@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -490,3 +491,26 @@ TEST(OrvantaProgram, AGarbledConfigurationIsSaidAsSuchBeforeAnyLogin)
 }
 
 #include "test_loginx.moc"
+
+// The installation's own agreement and icon, as the build lays them out: the agreement reads
+// whole in Chinese, the icon decodes at the login dialog's size.
+TEST(ShippedFiles, TheAgreementAndTheIconLoad)
+{
+    const QString bin = e2e::BinDir();
+    TfrmWarningDlg dlg(nullptr, bin);
+    ASSERT_TRUE(dlg.Loaded()) << dlg.LoadError().toStdString();
+    const QString text = dlg.TextBox()->toPlainText();
+    EXPECT_TRUE(text.startsWith("Orvanta 演示版入市协议")) << text.left(40).toStdString();
+    EXPECT_TRUE(text.contains("强制平仓"));
+    EXPECT_FALSE(text.contains('?')) << "a character fell back to its placeholder";
+    dlg.show();
+    Shot(&dlg, "shipped-agreement");
+
+    const QPixmap icon(QDir(bin).filePath("orv.ico"));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_GE(icon.width(), 64);
+    // The tile's corner is transparent, its middle is not.
+    const QImage img = icon.toImage();
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(img.pixel(img.width() / 2, img.height() / 2)), 255);
+}
