@@ -110,6 +110,8 @@ void TGP::Retranslate()
     m_menu = nullptr;
     m_actCandle = m_actAmerica = nullptr;
     m_menuBuilt = false;
+    if (!Week.empty())
+        SetZhouQi(m_zhouQi); // the period's name in the new language
     BuildMenu();
     BuildIndicatorMenus();
     Render();

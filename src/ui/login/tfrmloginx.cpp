@@ -225,6 +225,7 @@ void TfrmLoginX::BuildMain()
     m_cmblanguage->addItems(
         {QStringLiteral("English"), QStringLiteral("简体中文"), QStringLiteral("繁體中文")});
     m_cmblanguage->setGeometry(fx, 106, fw, 22);
+    SetTag(m_cmblanguage, 99); // each language is named in its own script
 
     FieldLabel("Label3", "用户账户", this, lx, 134);
     m_cmbUser = new QComboBox(this);
@@ -370,6 +371,13 @@ void TfrmLoginX::Translate()
     FillTypeList();
 }
 
+void TfrmLoginX::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Translate();
+    QDialog::changeEvent(event);
+}
+
 void TfrmLoginX::FillTypeList()
 {
     TSYSResources *res = m_dm.Resources.get();
@@ -399,11 +407,8 @@ void TfrmLoginX::ChangeLanguage()
     TSYSResources *res = m_dm.Resources.get();
     res->FileName = LanguageFile(m_cmblanguage->currentIndex());
     res->LoadFromFile();
-    Translate();
-    // Other windows already open follow the new language too.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_"))
-            TranslateWidget(res, w);
+    // Every open window follows the new language, this one included (its changeEvent).
+    RetranslateWindows(res);
     emit LanguageChanged();
 }
 

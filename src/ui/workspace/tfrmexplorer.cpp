@@ -97,6 +97,7 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
     miPay2->setVisible(!m_dm.Distribution->TradeHost5B.empty());
 
     TranslateWidget(m_dm.Resources.get(), this);
+    FetchComposedTexts();
     UpdateTitle();
     if (m_dm.Resources && !m_dm.Resources->LoadError().empty())
         ShowNotice(Res("LanguageFileDamaged", "语言文件已损坏,部分文字以中文显示:") +

@@ -9,6 +9,7 @@
 #include "ui/kit/chartpanel.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -115,6 +116,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void BuildActions();
@@ -129,6 +131,10 @@ private:
     void UpdateTitle();
     void UpdateSummaryLine();
     void FetchSideTexts();
+    // The account summary form and the bar hint's names in the current language.
+    void FetchComposedTexts();
+    // After a language change: the texts the window composes itself, the grids and charts.
+    void Retranslate();
     void ScheduleViews();
     void OnListKindChanged(int index);
     void OnBarHint(double open, double high, double low, double close, qint64 time);
@@ -187,6 +193,8 @@ private:
     QTimer *m_viewTimer = nullptr; // coalesces view updates of fast tick bursts
     QWidget *m_mailBox = nullptr;
 
+    QString m_summaryForm;
+    QStringList m_barLabels;
     QString m_sellText;
     QString m_buyText;
     bool m_sideTextsFetched = false;
