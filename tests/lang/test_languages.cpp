@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,23 +36,12 @@ std::set<Key> Keys(const TSYSResources &table)
     return keys;
 }
 
-QString Describe(const TSYSResources &table, const std::set<Key> &known)
-{
-    QStringList lines;
-    for (int i = 0; i < table.Count(); ++i) {
-        const TResItem *r = table.At(i);
-        if (!known.count({r->ClassId, r->ResID}))
-            lines << QStringLiteral("  [%1] %2 (shown as \"%3\")")
-                         .arg(QStr(r->ClassId), QStr(r->ResID), QStr(r->Resource));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 // (section, key) -> text of a language source in data/lang.
 std::map<Key, QString> ReadSource(const std::string &language)
 {
     std::map<Key, QString> table;
-    QFile f(QStringLiteral(ORV_SOURCE_ROOT "/data/lang/%1.txt").arg(QString::fromStdString(language)));
+    QFile f(
+        QStringLiteral(ORV_SOURCE_ROOT "/data/lang/%1.txt").arg(QString::fromStdString(language)));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
     for (const QByteArray &raw : f.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
@@ -125,6 +115,9 @@ TEST_P(LanguageWalk, EveryWindowFindsEveryText)
     const std::set<Key> shipped = Keys(*inst.dm->Resources);
 
     QStringList wrongScript;
+    // (section, key) -> the text shown instead; gathered per window, since a window may load
+    // the language file again (the login dialog does).
+    std::map<Key, std::string> missing;
     for (const TWalkedWindow &entry : WalkedWindows()) {
         std::unique_ptr<QWidget> w(entry.open(inst));
         ASSERT_NE(w, nullptr) << entry.name;
@@ -136,13 +129,32 @@ TEST_P(LanguageWalk, EveryWindowFindsEveryText)
         for (const QString &b : bad)
             wrongScript << QString::fromLatin1(entry.name) + QStringLiteral(": ") + b;
         w->close();
+        const TSYSResources &table = *inst.dm->Resources;
+        for (int i = 0; i < table.Count(); ++i) {
+            const TResItem *r = table.At(i);
+            if (!shipped.count({r->ClassId, r->ResID}))
+                missing.emplace(Key{r->ClassId, r->ResID}, r->Resource);
+        }
     }
-    EXPECT_EQ(Keys(*inst.dm->Resources), shipped)
-        << lang << ".lng lacks texts the windows asked for:\n"
-        << Describe(*inst.dm->Resources, shipped).toStdString();
-    EXPECT_TRUE(wrongScript.isEmpty())
-        << lang << " windows show texts not in that language:\n"
-        << wrongScript.join(QLatin1Char('\n')).toStdString();
+    QStringList lines;
+    QByteArray source; // the same as lines of a language source
+    for (const auto &[k, text] : missing) {
+        lines << QStringLiteral("  ") + KeyText(k) +
+                     QStringLiteral(" (shown as \"%1\")").arg(QStr(text));
+        source += (QStr(k.first) + '\t' + QStr(k.second) + '\t' +
+                   QStr(text).replace('\n', QLatin1String("\\n")) + '\n')
+                      .toUtf8();
+    }
+    // ORV_LANG_DUMP=<file> writes what was missing as source lines, for the translator.
+    if (const QString dump = qEnvironmentVariable("ORV_LANG_DUMP"); !dump.isEmpty()) {
+        QFile out(dump + QLatin1Char('.') + QString::fromStdString(lang));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(source);
+    }
+    EXPECT_TRUE(missing.empty()) << lang << ".lng lacks texts the windows asked for:\n"
+                                 << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(wrongScript.isEmpty()) << lang << " windows show texts not in that language:\n"
+                                       << wrongScript.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageWalk, ::testing::ValuesIn(Languages()),
@@ -180,7 +192,16 @@ TEST(LanguageSwitch, LoginDialogRetranslatesOpenWindows)
 
     languages->setCurrentIndex(languages->findText(QStringLiteral("简体中文")));
     Settle();
-    EXPECT_EQ(ShownTexts(explorer), chinese);
+    // Compared as sets: a window may build a menu anew, which reorders its children.
+    QStringList again = ShownTexts(explorer), before = chinese;
+    again.sort();
+    before.sort();
+    QStringList changed;
+    for (qsizetype i = 0; i < std::max(again.size(), before.size()); ++i)
+        if (again.value(i) != before.value(i))
+            changed << before.value(i) + QStringLiteral("  ->  ") + again.value(i);
+    EXPECT_TRUE(changed.isEmpty()) << "not as before after switching back:\n"
+                                   << changed.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "walkfixture.h"
 
+#include "app/clientconfig.h"
+#include "app/softdistribution.h"
 #include "app/sysresources.h"
 #include "model/custbills.h"
 #include "model/customeritem.h"
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,8 +48,7 @@ QString BinDir()
     return QString::fromLocal8Bit(qgetenv("ORV_BIN_DIR"));
 }
 
-TProductItem &AddProduct(TAppDM &dm, const std::string &symbol, int digit, double bid,
-                         double ask)
+TProductItem &AddProduct(TAppDM &dm, const std::string &symbol, int digit, double bid, double ask)
 {
     TProductItem *p = dm.Products->AddNew();
     p->Symbol = symbol;
@@ -80,8 +82,9 @@ void AddBill(TCustBills &list, const std::string &id, int state, const char *sty
     b->stype = stype;
     b->Qty = 1;
     b->Amount = 100000;
-    b->OPrice = 1.08400;
-    b->CPrice = 1.08500;
+    b->OpenPrice = 1.08400;
+    b->ClosePrice = 1.08500;
+    b->Price = 1.08400;
 }
 
 QString PathOf(const QObject *o, const QWidget *window)
@@ -145,6 +148,7 @@ std::string TWalkInstallation::LanguageFile(const std::string &language) const
 
 void TWalkInstallation::LoadLanguage(const std::string &language)
 {
+    dm->Config->SYSResourceFile = language; // the login dialog loads it again
     dm->Resources->FileName = LanguageFile(language);
     dm->Resources->LoadFromFile();
 }
@@ -164,7 +168,8 @@ QStringList ShownTexts(QWidget *window)
         if (!text.trimmed().isEmpty())
             out << PathOf(o, window) + what + QStringLiteral(": ") + text;
     };
-    add(window, QStringLiteral("[title]"), window->windowTitle());
+    if (TagOf(window) != 99) // a title composed by the program may carry data
+        add(window, QStringLiteral("[title]"), window->windowTitle());
     QList<QObject *> objects = window->findChildren<QObject *>();
     objects.prepend(window);
     for (QObject *o : objects) {
@@ -191,7 +196,8 @@ QStringList ShownTexts(QWidget *window)
         } else if (auto *c = qobject_cast<QComboBox *>(o); c && !c->isEditable()) {
             for (int i = 0; i < c->count(); ++i)
                 add(o, QStringLiteral("[item %1]").arg(i), c->itemText(i));
-        } else if (auto *v = qobject_cast<QAbstractItemView *>(o); v && v->model()) {
+        } else if (auto *v = qobject_cast<QAbstractItemView *>(o);
+                   v && v->model() && !qobject_cast<QHeaderView *>(o)) {
             for (int i = 0; i < v->model()->columnCount(); ++i)
                 add(o, QStringLiteral("[column %1]").arg(i),
                     v->model()->headerData(i, Qt::Horizontal).toString());
@@ -242,7 +248,7 @@ bool NoSimplifiedOnly(const QString &text)
         "痒痪瘾皑皱盏盐监盖盘矫码砖础硕确碍礼祸离种积称税稳穷窃窍竞笔笼筑筛签简类粮紧纠红"
         "约级纪纯纲纳纵纷纸纹纺线练组细织终绍经结绕绘给络绝统继绩续维综绿缓编缘缩缴罗罚罢职联"
         "聪肃肠肤肿胀胁胆胜脑脱脸腊舆舰舱艺节芜芦苍苏范茎荐荡荣药莱获萝营萧蓝虑虽虾蚀蚁蛮"
-        "补表衬袄袜装规觉览观视觅订计认讨让训议讯记讲许论设访证评识诈诉词译试诗诚话诞询该详"
+        "补衬袄袜装规觉览观视觅订计认讨让训议讯记讲许论设访证评识诈诉词译试诗诚话诞询该详"
         "语误说请诸读课谁调谈谊谋谍谎谓谢谣谨谱贝负贞贡财责贤败货质贩贪贫购贯贱贴贵贷贸费贺资"
         "赋赏赔赖赚赛赞赠赢赵赶趋跃践踪车轨转轮软轰轻载较辅辆辈辉输辞边达迁过迈运还这进远违连"
         "迟适选递逻遗邓邮郑酱释鉴针钓钞钟钢钥钦钱钻铁铃铅铜铭铺链销锁锅锋错锦键锤镇镜长门闪闭"

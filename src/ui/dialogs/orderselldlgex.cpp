@@ -64,6 +64,7 @@ TfrmOrderSellDlgEx::TfrmOrderSellDlgEx(TAppDM &dm, QWidget *parent)
       m_watch(std::make_unique<TLostReplyWatch>(dm))
 {
     setModal(true);
+    SetTag(this, 99); // the title names the order (CaptionFormat)
     const char *names[] = {"tsModify", "tsClose", "tsWait", "tsOk", "tsError"};
     const char *captions[] = {"委托平仓", "市价平仓", "等待", "确定", "错误"};
     m_ui.pages = BuildFrame(nullptr, m_ui.productName, names, captions, 5);

@@ -32,6 +32,7 @@ TfrmTradePendDlg::TfrmTradePendDlg(TAppDM &dm, QWidget *parent)
     : TfrmTradeBaseDlg(dm, parent, "TfrmTradePendDlg"),
       m_watch(std::make_unique<TLostReplyWatch>(dm))
 {
+    SetTag(this, 99); // the title names the order (CaptionFormat)
     ProductList()->setEnabled(false);
     QGroupBox *group = PageGroup();
     group->setTitle(QStringLiteral("未决订单"));

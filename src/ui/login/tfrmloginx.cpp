@@ -139,8 +139,11 @@ TfrmLoginX::TfrmLoginX(TAppDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     if (cfg.LastServer >= 0 && cfg.LastServer < m_cmbServer->count())
         m_cmbServer->setCurrentIndex(cfg.LastServer);
     // 5. Language: the configured entry, else Simplified Chinese; then load and translate.
+    // The entry's text after a login here, or the language file's name.
     int lang = m_cmblanguage->findText(QStr(cfg.SYSResourceFile));
-    m_cmblanguage->setCurrentIndex(lang >= 0 ? lang : 1);
+    if (lang < 0)
+        lang = cfg.SYSResourceFile == "English" ? 0 : cfg.SYSResourceFile == "Traditional" ? 2 : 1;
+    m_cmblanguage->setCurrentIndex(lang);
     SetDefaultTexts();
     ChangeLanguage();
     connect(m_cmblanguage, &QComboBox::currentIndexChanged, this, &TfrmLoginX::ChangeLanguage);

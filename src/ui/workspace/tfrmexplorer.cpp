@@ -77,6 +77,7 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
     : QMainWindow(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmExplorer"));
+    SetTag(this, 99); // the title is composed from the account (UpdateTitle)
     setWindowState(Qt::WindowMaximized);
     setFont(UiFont(QStringLiteral("宋体"), 9));
 
