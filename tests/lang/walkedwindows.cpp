@@ -102,9 +102,7 @@ const std::vector<TWalkedWindow> &WalkedWindows()
              return Shown(d);
          }},
         {"indicator options",
-         [](TWalkInstallation &i) {
-             return Shown(new TfrmIndicatorsCfg(Catalogue(i), true));
-         }},
+         [](TWalkInstallation &i) { return Shown(new TfrmIndicatorsCfg(Catalogue(i), true)); }},
         {"indicator source",
          [](TWalkInstallation &i) {
              SetChartResources(i.dm->Resources.get());

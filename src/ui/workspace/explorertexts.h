@@ -20,8 +20,7 @@ bool RiskRateAlarming(double riskRate, int forceSell);
 // profit, usable and used margin as money texts and the risk rate followed by "%"; wrapped
 // in a red font when RiskRateAlarming. `form` (from the language table) places the seven
 // values as %1..%7; one missing any of them, or none, gives the built-in form.
-QString AccountSummaryHtml(const TCustomerItem &customer, int forceSell,
-                           const QString &form = {});
+QString AccountSummaryHtml(const TCustomerItem &customer, int forceSell, const QString &form = {});
 QString DefaultAccountSummaryForm();
 
 // "%s (%s) %s(%s)": application name, account kind text, account id, first name.
