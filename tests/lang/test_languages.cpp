@@ -128,6 +128,11 @@ TEST_P(LanguageWalk, EveryWindowFindsEveryText)
             bad = TextsFailing(w.get(), NoSimplifiedOnly);
         for (const QString &b : bad)
             wrongScript << QString::fromLatin1(entry.name) + QStringLiteral(": ") + b;
+        // ORV_LANG_SHOTS=<folder> keeps a picture of every window, to look at by eye.
+        if (const QString shots = qEnvironmentVariable("ORV_LANG_SHOTS"); !shots.isEmpty())
+            w->grab().save(QStringLiteral("%1/%2-%3.png")
+                               .arg(shots, QString::fromStdString(lang),
+                                    QString::fromLatin1(entry.name).replace(' ', '-')));
         w->close();
         const TSYSResources &table = *inst.dm->Resources;
         for (int i = 0; i < table.Count(); ++i) {

@@ -370,6 +370,9 @@ void RetranslateWindows(TSYSResources *res)
         const QVariant section = w->property(kSectionProperty);
         if (section.isValid())
             TranslateWidget(res, w, Gbk(section.toString()));
+        else if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))
+                 && !qobject_cast<QMenu *>(w))
+            TranslateWidget(res, w); // a named window, under its own name
     }
     // Then every window and widget re-reads the texts it sets itself (titles, lists, grid
     // titles): QWidget hands the event on to its children.

@@ -85,9 +85,10 @@ private:
 // Safe with a null table.
 void TranslateWidget(TSYSResources *res, QWidget *form, const std::string &section = {});
 
-// After the language table was reloaded: translates every top-level window that was
-// translated before, then sends each a QEvent::LanguageChange (which Qt hands on to all
-// children), on which a window re-reads the texts it sets itself.
+// After the language table was reloaded: translates every named top-level window (under the
+// section it was translated with before, else its name), then sends each a
+// QEvent::LanguageChange (which Qt hands on to all children), on which a window re-reads the
+// texts it sets itself.
 void RetranslateWindows(TSYSResources *res);
 
 } // namespace orv
