@@ -8,7 +8,6 @@
 #include "model/products.h"
 #include "model/sysparams.h"
 #include "model/tickcontainer.h"
-#include "model/tickfeedclient.h"
 #include "ui/kit/uikit.h"
 
 #include <QAbstractButton>
@@ -31,44 +30,9 @@ namespace orv::langtest {
 
 namespace {
 
-class NullFeed : public ITickFeedClient
-{
-public:
-    void SetActive(bool on) override { m_on = on; }
-    bool Connected() const override { return m_on; }
-    void ApplySettings(const TTickFeedSettings &) override {}
-    void SetFrameHandler(FrameHandler) override {}
-
-private:
-    bool m_on = false;
-};
-
 QString BinDir()
 {
     return QString::fromLocal8Bit(qgetenv("ORV_BIN_DIR"));
-}
-
-TProductItem &AddProduct(TAppDM &dm, const std::string &symbol, int digit, double bid, double ask)
-{
-    TProductItem *p = dm.Products->AddNew();
-    p->Symbol = symbol;
-    p->sName = symbol;
-    p->DSymbol = symbol;
-    p->Digit = digit;
-    p->dUnit = digit >= 4 ? 0.0001 : 0.01;
-    p->State = 1;
-    p->CanTrade = 1;
-    p->itype = 1;
-    p->DAmount = 100000;
-    p->FMrgRate = 100;
-    p->MRate = 1;
-    p->StopPips = 20;
-    p->LimitPips = 30;
-    p->HangPips = 10;
-    p->Bid = bid;
-    p->Ask = ask;
-    dm.TickContainer->AddSymbol(symbol, symbol, p->dUnit, 2);
-    return *p;
 }
 
 void AddBill(TCustBills &list, const std::string &id, int state, const char *stype)
@@ -105,7 +69,7 @@ const std::vector<std::string> &Languages()
     return list;
 }
 
-TWalkInstallation::TWalkInstallation()
+TWalkInstallation::TWalkInstallation() : dir(data.dir), dm(data.dm)
 {
     const QDir bin(BinDir());
     for (const std::string &lang : Languages()) {
@@ -116,25 +80,24 @@ TWalkInstallation::TWalkInstallation()
     QFile::copy(QStringLiteral(ORV_SOURCE_ROOT "/data/Chart.ind"),
                 QDir(dir.path()).filePath(QStringLiteral("Chart.ind")));
 
-    TAppDM::Options o;
-    o.AppDir = dir.path().toStdString();
-    o.FeedClient = std::make_unique<NullFeed>();
-    dm = std::make_unique<TAppDM>(std::move(o));
+    // Plain ASCII names, so that no data is taken for an untranslated text.
     dm->Distribution->SoftName = "Orvanta";
     TCustomerItem &c = *dm->Customer;
     c.CustId = "WALK1";
     c.FirstName = "Walker";
     c.CompId = "CO";
-    c.itype = 0;
-    c.bCanTrade = 1;
-    c.Balance = 10000;
-    c.Equity = 10000;
-    c.usblMrg = 10000;
     c.UnitSize = 100000;
     c.DefaultQty = 1;
     c.Leverage = 100;
-    AddProduct(*dm, "EURUSD", 5, 1.08500, 1.08520);
-    AddProduct(*dm, "XAUUSD", 2, 2030.00, 2030.50);
+    for (const char *symbol : {"EURUSD", "XAUUSD"}) {
+        const bool gold = symbol[0] == 'X';
+        TProductItem &p = data.AddProduct(symbol, gold ? 2 : 5, gold ? 2030.00 : 1.08500,
+                                          gold ? 2030.50 : 1.08520);
+        p.MRate = 1;
+        p.StopPips = 20;
+        p.LimitPips = 30;
+        p.HangPips = 10;
+    }
     AddBill(*dm->Bills, "1001", 1, "MO");
     AddBill(*dm->PendBills, "2001", 2, "EL");
 }

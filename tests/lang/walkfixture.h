@@ -5,6 +5,7 @@
 // those windows show.
 
 #include "app/appdm.h"
+#include "ui/workspace/explorerfixture.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,9 +23,9 @@ namespace orv::langtest {
 // The three shipped languages, as the login dialog offers them.
 const std::vector<std::string> &Languages();
 
-// A data module on a scratch installation holding the built language files and the indicator
-// catalogue, with an account, products, one open position and one pending order filled in by
-// hand (plain ASCII names, so that no data is mistaken for an untranslated text).
+// The main-window tests' offline data module on a scratch installation that also holds the
+// built language files and the indicator catalogue, with one open position and one pending
+// order.
 struct TWalkInstallation
 {
     TWalkInstallation();
@@ -34,8 +35,9 @@ struct TWalkInstallation
     void LoadLanguage(const std::string &language);
     std::string LanguageFile(const std::string &language) const;
 
-    QTemporaryDir dir;
-    std::unique_ptr<TAppDM> dm;
+    wstest::OfflineDM data;
+    QTemporaryDir &dir;
+    std::unique_ptr<TAppDM> &dm;
     QString error; // why the installation could not be laid out
 };
 

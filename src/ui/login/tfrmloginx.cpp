@@ -374,13 +374,6 @@ void TfrmLoginX::Translate()
     FillTypeList();
 }
 
-void TfrmLoginX::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        Translate();
-    QDialog::changeEvent(event);
-}
-
 void TfrmLoginX::FillTypeList()
 {
     TSYSResources *res = m_dm.Resources.get();
@@ -410,7 +403,8 @@ void TfrmLoginX::ChangeLanguage()
     TSYSResources *res = m_dm.Resources.get();
     res->FileName = LanguageFile(m_cmblanguage->currentIndex());
     res->LoadFromFile();
-    // Every open window follows the new language, this one included (its changeEvent).
+    Translate();
+    // Every other open window follows the new language too.
     RetranslateWindows(res);
     emit LanguageChanged();
 }

@@ -69,8 +69,9 @@ TEST(ExplorerTexts, SummaryLineFillsSevenPlacesAsMoneyTexts)
 TEST(ExplorerTexts, TranslatedFormsAndTheirFallback)
 {
     const TCustomerItem c = Customer(89.99, 100);
-    const QString english = QStringLiteral("Account <B>%1</B> Balance <B>%2</B> Equity <B>%3</B> "
-                                           "P/L <B>%4</B> Free <B>%5</B> Used <B>%6</B> Risk <B>%7</B>");
+    const QString english =
+        QStringLiteral("Account <B>%1</B> Balance <B>%2</B> Equity <B>%3</B> "
+                       "P/L <B>%4</B> Free <B>%5</B> Used <B>%6</B> Risk <B>%7</B>");
     const QString html = AccountSummaryHtml(c, 70, english);
     EXPECT_TRUE(html.contains(QStringLiteral("Equity <B>89.99</B>"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("Used <B>100.00</B>")));
