@@ -138,7 +138,8 @@ void TGP::SetShowBar3d(bool on)
 void TGP::SetZhouQi(TWeekStyle style)
 {
     m_zhouQi = style;
-    Week = GbkLit(kWeekNames[static_cast<int>(style)]);
+    const char *name = kWeekNames[static_cast<int>(style)];
+    Week = *name ? Gbk(m_texts.Own(name)) : std::string();
     Render();
 }
 

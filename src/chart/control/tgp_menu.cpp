@@ -109,6 +109,8 @@ void TGP::Retranslate()
     m_menu = nullptr;
     m_actCandle = m_actAmerica = nullptr;
     m_menuBuilt = false;
+    if (!Week.empty())
+        SetZhouQi(m_zhouQi); // the period's name in the new language
     BuildMenu();
     BuildIndicatorMenus();
     Relayout(); // the board's labels change width with the language
@@ -129,6 +131,7 @@ void TGP::BuildIndicatorMenus()
         caption.replace(QLatin1Char('&'), QLatin1String("&&"));
         QAction *a = menu->addAction(caption);
         a->setProperty("menuTag", 8000 + index);
+        SetTag(a, 99); // the catalogue's own name and title, not a text of the program
         connect(a, &QAction::triggered, this, [this, index] {
             if (m_active < 0 || !m_catalogue || index >= m_catalogue->Count())
                 return;

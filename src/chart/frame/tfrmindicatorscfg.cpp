@@ -99,6 +99,7 @@ TfrmIndicatorsCfg::TfrmIndicatorsCfg(const TIndicators &catalogue, bool editable
     connect(m_delete, &QPushButton::clicked, this, &TfrmIndicatorsCfg::DeleteIndicator);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    SetTag(this, 99); // the title names the chosen indicator
     TranslateWidget(m_texts.Table(), this);
     FillGrids();
 }

@@ -47,6 +47,7 @@ TfrmOrderSellDlgEx::TfrmOrderSellDlgEx(TAppDM &dm, QWidget *parent)
     : TfrmOrderBaseDlg(dm, parent, "TfrmOrderSellDlgEx")
 {
     setModal(true);
+    SetTag(this, 99); // the title names the order (CaptionFormat)
     const FrameNames names{nullptr,
                            {"tsModify", "tsClose", "tsWait", "tsError", "tsOk"},
                            {"委托平仓", "市价平仓", "等待", "错误", "确定"},

@@ -30,6 +30,7 @@ namespace orv {
 TfrmTradePendDlg::TfrmTradePendDlg(TAppDM &dm, QWidget *parent)
     : TfrmTradeBaseDlg(dm, parent, "TfrmTradePendDlg")
 {
+    SetTag(this, 99); // the title names the order (CaptionFormat)
     ProductList()->setEnabled(false);
     QGroupBox *group = PageGroup();
     group->setTitle(QStringLiteral("未决订单"));

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVariant>
 
@@ -158,7 +159,74 @@ int TagOf(const QObject *object)
 
 namespace {
 
-// One translatable component: a widget or an action that shows a caption.
+// Dynamic properties that let a window be translated again into another language: the
+// caption and hint as the window built them (the defaults of every later lookup), and the
+// section of a widget that was translated as a form of its own.
+const char *const kBuiltCaption = "orvBuiltCaption";
+const char *const kBuiltHint = "orvBuiltHint";
+const char *const kSectionProperty = "orvSection";
+
+// The tab widget that shows `page` as one of its tabs, or null.
+QTabWidget *OwningTabs(QObject *page)
+{
+    auto *w = qobject_cast<QWidget *>(page);
+    if (!w || !w->parentWidget())
+        return nullptr;
+    auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget());
+    return tabs && tabs->indexOf(w) >= 0 ? tabs : nullptr;
+}
+
+QString CurrentCaption(QObject *o)
+{
+    if (auto *l = qobject_cast<QLabel *>(o))
+        return l->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(o))
+        return b->text();
+    if (auto *g = qobject_cast<QGroupBox *>(o))
+        return g->title();
+    if (auto *a = qobject_cast<QAction *>(o))
+        return a->text();
+    if (auto *m = qobject_cast<QMenu *>(o))
+        return m->title();
+    if (QTabWidget *tabs = OwningTabs(o))
+        return tabs->tabText(tabs->indexOf(static_cast<QWidget *>(o)));
+    return {};
+}
+
+void SetCurrentCaption(QObject *o, const QString &t)
+{
+    if (auto *l = qobject_cast<QLabel *>(o))
+        l->setText(t);
+    else if (auto *b = qobject_cast<QAbstractButton *>(o))
+        b->setText(t);
+    else if (auto *g = qobject_cast<QGroupBox *>(o))
+        g->setTitle(t);
+    else if (auto *a = qobject_cast<QAction *>(o))
+        a->setText(t);
+    else if (auto *m = qobject_cast<QMenu *>(o))
+        m->setTitle(t);
+    else if (QTabWidget *tabs = OwningTabs(o))
+        tabs->setTabText(tabs->indexOf(static_cast<QWidget *>(o)), t);
+}
+
+// An explicit hint: an action's tool tip that is not merely derived from its text.
+QString ExplicitHint(QObject *o)
+{
+    if (auto *a = qobject_cast<QAction *>(o)) {
+        const QString tip = a->toolTip();
+        QString plain = a->text();
+        plain.remove(QLatin1Char('&'));
+        if (plain.endsWith(QLatin1String("...")))
+            plain.chop(3);
+        return tip == plain || tip == a->iconText() ? QString() : tip;
+    }
+    if (auto *w = qobject_cast<QWidget *>(o))
+        return w->toolTip();
+    return {};
+}
+
+// One translatable component: a widget or an action that shows a caption, or a tab page
+// (whose caption is its tab's text).
 class TQtComponent : public ITranslatable
 {
 public:
@@ -175,42 +243,37 @@ public:
     {
         return qobject_cast<QLabel *>(m_object) || qobject_cast<QAbstractButton *>(m_object)
                || qobject_cast<QGroupBox *>(m_object) || qobject_cast<QAction *>(m_object)
-               || qobject_cast<QMenu *>(m_object);
+               || qobject_cast<QMenu *>(m_object) || OwningTabs(m_object);
     }
-    std::string Caption() const override { return Gbk(text()); }
-    void SetCaption(const std::string &caption) override { setText(QStr(caption)); }
+    // The caption the window was built with, whatever language is shown now: a text missing
+    // from the new language falls back to it, never to the previous language's text.
+    std::string Caption() const override
+    {
+        const QVariant built = m_object->property(kBuiltCaption);
+        if (built.isValid())
+            return Gbk(built.toString());
+        const QString now = CurrentCaption(m_object);
+        m_object->setProperty(kBuiltCaption, now);
+        return Gbk(now);
+    }
+    void SetCaption(const std::string &caption) override
+    {
+        SetCurrentCaption(m_object, QStr(caption));
+    }
 
 private:
-    QString text() const
-    {
-        if (auto *l = qobject_cast<QLabel *>(m_object))
-            return l->text();
-        if (auto *b = qobject_cast<QAbstractButton *>(m_object))
-            return b->text();
-        if (auto *g = qobject_cast<QGroupBox *>(m_object))
-            return g->title();
-        if (auto *a = qobject_cast<QAction *>(m_object))
-            return a->text();
-        if (auto *m = qobject_cast<QMenu *>(m_object))
-            return m->title();
-        return {};
-    }
-    void setText(const QString &t)
-    {
-        if (auto *l = qobject_cast<QLabel *>(m_object))
-            l->setText(t);
-        else if (auto *b = qobject_cast<QAbstractButton *>(m_object))
-            b->setText(t);
-        else if (auto *g = qobject_cast<QGroupBox *>(m_object))
-            g->setTitle(t);
-        else if (auto *a = qobject_cast<QAction *>(m_object))
-            a->setText(t);
-        else if (auto *m = qobject_cast<QMenu *>(m_object))
-            m->setTitle(t);
-    }
-
     QObject *m_object;
 };
+
+// True when `o` lies inside a widget below `form` that is translated as a form of its own
+// (an embedded chart frame, a grid): its texts belong to that form's section.
+bool InsideNestedForm(QObject *o, const QWidget *form)
+{
+    for (QObject *p = o->parent(); p && p != form; p = p->parent())
+        if (p->property(kSectionProperty).isValid())
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -234,6 +297,10 @@ int TQtTranslatableForm::Tag() const
 
 std::string TQtTranslatableForm::Caption() const
 {
+    const QVariant built = m_form->property(kBuiltCaption);
+    if (built.isValid())
+        return Gbk(built.toString());
+    m_form->setProperty(kBuiltCaption, m_form->windowTitle());
     return Gbk(m_form->windowTitle());
 }
 
@@ -247,15 +314,25 @@ std::vector<ITranslatable *> TQtTranslatableForm::Components()
     for (ITranslatable *t : m_items)
         delete t;
     m_items.clear();
-    const QList<QObject *> objects = m_form->findChildren<QObject *>();
-    for (QObject *o : objects) {
-        if (o->objectName().isEmpty() || o->objectName().startsWith(QLatin1String("qt_")))
-            continue;
+    for (QObject *o : NamedObjects()) {
         auto item = std::make_unique<TQtComponent>(o);
         if (item->HasCaption())
             m_items.push_back(item.release());
     }
     return m_items;
+}
+
+std::vector<QObject *> TQtTranslatableForm::NamedObjects() const
+{
+    std::vector<QObject *> named;
+    const QList<QObject *> objects = m_form->findChildren<QObject *>();
+    for (QObject *o : objects) {
+        if (o->objectName().isEmpty() || o->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (!InsideNestedForm(o, m_form))
+            named.push_back(o);
+    }
+    return named;
 }
 
 void TQtTranslatableForm::BeginUpdate()
@@ -272,8 +349,48 @@ void TranslateWidget(TSYSResources *res, QWidget *form, const std::string &secti
 {
     if (!res || !form)
         return;
+    const std::string sec = section.empty() ? Gbk(form->objectName()) : section;
+    form->setProperty(kSectionProperty, QStr(sec));
     TQtTranslatableForm adapter(form);
-    res->TranslateForm(adapter, section);
+    res->TranslateForm(adapter, sec);
+    // Hints (tool tips) under the key "<name>.Hint", with the same rules as captions.
+    for (QObject *o : adapter.NamedObjects()) {
+        auto *tool = qobject_cast<QToolButton *>(o);
+        if (TagOf(o) == 99 || (tool && tool->defaultAction()))
+            continue; // an action's button shows the action's hint
+        QVariant built = o->property(kBuiltHint);
+        if (!built.isValid()) {
+            built = ExplicitHint(o);
+            o->setProperty(kBuiltHint, built);
+        }
+        const QString hint = built.toString();
+        if (hint.isEmpty())
+            continue;
+        const QString text = QStr(res->Res(sec, Gbk(o->objectName()) + ".Hint", Gbk(hint)));
+        if (auto *a = qobject_cast<QAction *>(o))
+            a->setToolTip(text);
+        else if (auto *w = qobject_cast<QWidget *>(o))
+            w->setToolTip(text);
+    }
+}
+
+void RetranslateWindows(TSYSResources *res)
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        const QVariant section = w->property(kSectionProperty);
+        if (section.isValid())
+            TranslateWidget(res, w, Gbk(section.toString()));
+        else if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))
+                 && !qobject_cast<QMenu *>(w))
+            TranslateWidget(res, w); // a named window, under its own name
+    }
+    // Then every window and widget re-reads the texts it sets itself (titles, lists, grid
+    // titles): QWidget hands the event on to its children.
+    for (QWidget *w : windows) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(w, &change);
+    }
 }
 
 } // namespace orv

@@ -72,6 +72,9 @@ public:
     std::vector<ITranslatable *> Components() override;
     void BeginUpdate() override;
     void EndUpdate() override;
+    // The form's named descendants, without those of a widget below it that is translated as
+    // a form of its own.
+    std::vector<QObject *> NamedObjects() const;
 
 private:
     QWidget *m_form;
@@ -79,7 +82,15 @@ private:
 };
 
 // Translates `form` through `res` under the section `section` (the form's object name when
-// empty). Safe with a null table.
+// empty): captions by control name, hints by "<name>.Hint". Every later pass starts from the
+// texts the form was built with, so a form can be translated again into another language.
+// Safe with a null table.
 void TranslateWidget(TSYSResources *res, QWidget *form, const std::string &section = {});
+
+// After the language table was reloaded: translates every named top-level window (under the
+// section it was translated with before, else its name), then sends each a
+// QEvent::LanguageChange (which Qt hands on to all children), on which a window re-reads the
+// texts it sets itself.
+void RetranslateWindows(TSYSResources *res);
 
 } // namespace orv

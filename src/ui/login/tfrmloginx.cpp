@@ -131,8 +131,11 @@ TfrmLoginX::TfrmLoginX(TAppDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     if (cfg.LastServer >= 0 && cfg.LastServer < m_cmbServer->count())
         m_cmbServer->setCurrentIndex(cfg.LastServer);
     // 5. Language: the configured entry, else Simplified Chinese; then load and translate.
+    // The entry's text after a login here, or the language file's name.
     int lang = m_cmblanguage->findText(QStr(cfg.SYSResourceFile));
-    m_cmblanguage->setCurrentIndex(lang >= 0 ? lang : 1);
+    if (lang < 0)
+        lang = cfg.SYSResourceFile == "English" ? 0 : cfg.SYSResourceFile == "Traditional" ? 2 : 1;
+    m_cmblanguage->setCurrentIndex(lang);
     SetDefaultTexts();
     ChangeLanguage();
     connect(m_cmblanguage, &QComboBox::currentIndexChanged, this, &TfrmLoginX::ChangeLanguage);
@@ -223,6 +226,7 @@ void TfrmLoginX::BuildMain()
     m_cmblanguage->addItems(
         {QStringLiteral("English"), QStringLiteral("简体中文"), QStringLiteral("繁體中文")});
     m_cmblanguage->setGeometry(fx, 106, fw, 22);
+    SetTag(m_cmblanguage, 99); // each language is named in its own script
 
     FieldLabel("Label3", "用户账户", this, lx, 134);
     m_cmbUser = new QComboBox(this);
@@ -398,10 +402,8 @@ void TfrmLoginX::ChangeLanguage()
     res->FileName = LanguageFile(m_cmblanguage->currentIndex());
     res->LoadFromFile();
     Translate();
-    // Other windows already open follow the new language too.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_"))
-            TranslateWidget(res, w);
+    // Every other open window follows the new language too.
+    RetranslateWindows(res);
     emit LanguageChanged();
 }
 

@@ -26,14 +26,25 @@ bool RiskRateAlarming(double riskRate, int forceSell)
     return riskRate != 0 && riskRate < forceSell + 20;
 }
 
-QString AccountSummaryHtml(const TCustomerItem &customer, int forceSell)
+QString DefaultAccountSummaryForm()
 {
-    // Not taken from the language table: the line is the same in every language.
-    static const QString kTemplate = QStringLiteral(
+    return QStringLiteral(
         "账户 <B>%1</B>&nbsp;&nbsp;&nbsp;&nbsp;余额 <B>%2</B>&nbsp;&nbsp;&nbsp;&nbsp;"
         "净值 <B>%3</B>&nbsp;&nbsp;&nbsp;&nbsp;浮动盈亏 <B>%4</B>&nbsp;&nbsp;&nbsp;&nbsp;"
         "可用预付款 <B>%5</B>&nbsp;&nbsp;&nbsp;&nbsp;已用预付款 <B>%6</B>&nbsp;&nbsp;&nbsp;&nbsp;"
         "风险率 <B>%7</B>");
+}
+
+QString AccountSummaryHtml(const TCustomerItem &customer, int forceSell, const QString &form)
+{
+    // A form from the language table that lost one of its seven places would drop a figure:
+    // the built-in form is used instead.
+    QString kTemplate = form;
+    for (int i = 1; i <= 7 && !kTemplate.isEmpty(); ++i)
+        if (!kTemplate.contains(QLatin1Char('%') + QString::number(i)))
+            kTemplate.clear();
+    if (kTemplate.isEmpty())
+        kTemplate = DefaultAccountSummaryForm();
     const double risk = customer.RiskRatio();
     // One multi-argument arg() so that a "%" inside a filled value is never taken as a place.
     QString line =
@@ -51,16 +62,25 @@ QString ExplorerTitle(const QString &softName, const QString &kindText, const QS
     return QStringLiteral("%1 (%2) %3(%4)").arg(softName, kindText, custId, firstName);
 }
 
-QString BarHintHtml(double open, double high, double low, double close, int64_t time, int digits)
+QString BarHintHtml(double open, double high, double low, double close, int64_t time, int digits,
+                    const QStringList &labels)
 {
     static const QString kSep = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
+    static const QStringList kBuiltIn = {QStringLiteral("开"), QStringLiteral("高"),
+                                         QStringLiteral("低"), QStringLiteral("收"),
+                                         QStringLiteral("时间")};
+    const QStringList &l = labels.size() == kBuiltIn.size() ? labels : kBuiltIn;
     std::string when;
     FormatDateTextHM("yyyy/mm/dd hh:nn", '.', when, UnixToDateTime(time));
-    const QString form = QStringLiteral("开:<b>%1</B>") + kSep + QStringLiteral("高:<b>%2</B>") +
-                         kSep + QStringLiteral("低:<b>%3</B>") + kSep +
-                         QStringLiteral("收:<b>%4</B>") + kSep + QStringLiteral("时间:<b>%5</B>");
-    return form.arg(Price(digits, open), Price(digits, high), Price(digits, low),
-                    Price(digits, close), QString::fromStdString(when));
+    const QString values[] = {Price(digits, open), Price(digits, high), Price(digits, low),
+                              Price(digits, close), QString::fromStdString(when)};
+    QString html;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            html += kSep;
+        html += l[i].toHtmlEscaped() + QStringLiteral(":<b>") + values[i] + QStringLiteral("</B>");
+    }
+    return html;
 }
 
 QString SideCaption(const QString &sideText, double price, int digits)

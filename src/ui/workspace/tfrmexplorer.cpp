@@ -78,6 +78,7 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
     : QMainWindow(parent), m_dm(dm), m_texts(dm.Resources.get())
 {
     setObjectName(QStringLiteral("frmExplorer"));
+    SetTag(this, 99); // the title is composed from the account (UpdateTitle)
     setWindowState(Qt::WindowMaximized);
     setFont(UiFont(QStringLiteral("宋体"), 9));
 
@@ -98,6 +99,7 @@ TfrmExplorer::TfrmExplorer(TAppDM &dm, TChartPanelFactory chartFactory, QWidget 
     miPay2->setVisible(!m_dm.Distribution->TradeHost5B.empty());
 
     TranslateWidget(m_dm.Resources.get(), this);
+    FetchComposedTexts();
     UpdateTitle();
     if (m_dm.Resources && !m_dm.Resources->LoadError().empty())
         ShowNotice(m_texts.Text("LanguageFileDamaged", "语言文件已损坏,部分文字以中文显示:") +

@@ -10,6 +10,7 @@
 #include "ui/kit/textsource.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -130,6 +131,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void BuildActions();
@@ -145,6 +147,10 @@ private:
     void UpdateTitle();
     void UpdateSummaryLine();
     void FetchSideTexts();
+    // The account summary form and the bar hint's names in the current language.
+    void FetchComposedTexts();
+    // After a language change: the texts the window composes itself, the grids and charts.
+    void Retranslate();
     void ScheduleViews();
     void OnListKindChanged(int index);
     void OnBarHint(double open, double high, double low, double close, qint64 time);
@@ -202,6 +208,8 @@ private:
     QTimer *m_viewTimer = nullptr; // coalesces view updates of fast tick bursts
     TfrmBroadcastDlg *m_broadcast = nullptr;
 
+    QString m_summaryForm;
+    QStringList m_barLabels;
     QString m_sellText;
     QString m_buyText;
     bool m_sideTextsFetched = false;

@@ -292,7 +292,7 @@ QString TfrmExplorer::AccountSummaryHtml() const
     if (!m_dm.Customer)
         return {};
     const int forceSell = m_dm.SysParams ? m_dm.SysParams->GetInt("Account_ForceSell", 70) : 70;
-    return orv::AccountSummaryHtml(*m_dm.Customer, forceSell);
+    return orv::AccountSummaryHtml(*m_dm.Customer, forceSell, m_summaryForm);
 }
 
 void TfrmExplorer::UpdateSummaryLine()
@@ -312,6 +312,48 @@ void TfrmExplorer::FetchSideTexts()
     m_sideTextsFetched = true;
     m_sellText = m_texts.Text("Sell", "卖出");
     m_buyText = m_texts.Text("Buy", "买入");
+}
+
+void TfrmExplorer::FetchComposedTexts()
+{
+    m_summaryForm = QStr(
+        m_texts.Res(std::string(), "AccountSummaryLine", Gbk(DefaultAccountSummaryForm())));
+    m_barLabels = QStringList{m_texts.Text("Open", "开"), m_texts.Text("High", "最高"),
+                              m_texts.Text("Low", "最低"), m_texts.Text("Close", "收"),
+                              m_texts.Text("Date", "时间")};
+}
+
+void TfrmExplorer::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void TfrmExplorer::Retranslate()
+{
+    // The captions by name were translated again before this event; here the texts the
+    // window composes itself.
+    cmbProListType->setItemText(0, m_texts.Text("ProListKindList", "产品列表"));
+    cmbProListType->setItemText(1, m_texts.Text("ProListKindTiles", "产品格子"));
+    UpdateTitle();
+    FetchComposedTexts();
+    m_summaryDirty = true;
+    if (m_sideTextsFetched) {
+        m_sideTextsFetched = false;
+        FetchSideTexts();
+        m_buttonsDirty = m_btnDigits > 0;
+    }
+    for (TKvColGrid *grid : std::initializer_list<TKvColGrid *>{m_rateGrid, m_orderGrid, m_pendGrid,
+                                                                m_histGrid, m_accountGrid})
+        if (grid)
+            grid->Retranslate();
+    if (m_ratePanel)
+        m_ratePanel->Retranslate();
+    if (m_chart)
+        m_chart->Retranslate();
+    lblChartKHint->clear(); // the next bar under the cursor shows the new names
+    FlushViews();
 }
 
 void TfrmExplorer::ScheduleViews()
@@ -540,7 +582,8 @@ void TfrmExplorer::OnBarHint(double open, double high, double low, double close,
 {
     if (!m_chart || m_chart->ActiveSymbol().empty())
         return;
-    lblChartKHint->setText(BarHintHtml(open, high, low, close, time, m_chart->ActiveDigits()));
+    lblChartKHint->setText(
+        BarHintHtml(open, high, low, close, time, m_chart->ActiveDigits(), m_barLabels));
 }
 
 void TfrmExplorer::SyncChartState()

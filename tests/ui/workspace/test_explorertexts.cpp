@@ -64,6 +64,30 @@ TEST(ExplorerTexts, SummaryLineFillsSevenPlacesAsMoneyTexts)
     EXPECT_TRUE(AccountSummaryHtml(odd, 70).contains(QStringLiteral("<B>A%1B</B>")));
 }
 
+// The language table's form of the line and of the bar hint's names: used when whole, the
+// built-in form when a place is missing (a figure would silently vanish).
+TEST(ExplorerTexts, TranslatedFormsAndTheirFallback)
+{
+    const TCustomerItem c = Customer(89.99, 100);
+    const QString english =
+        QStringLiteral("Account <B>%1</B> Balance <B>%2</B> Equity <B>%3</B> "
+                       "P/L <B>%4</B> Free <B>%5</B> Used <B>%6</B> Risk <B>%7</B>");
+    const QString html = AccountSummaryHtml(c, 70, english);
+    EXPECT_TRUE(html.contains(QStringLiteral("Equity <B>89.99</B>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Used <B>100.00</B>")));
+    QString lacking = english;
+    lacking.remove(QStringLiteral(" Used <B>%6</B>"));
+    EXPECT_EQ(AccountSummaryHtml(c, 70, lacking), AccountSummaryHtml(c, 70));
+
+    const QStringList names = {"Open", "High", "Low", "Close", "Time"};
+    const QString hint = BarHintHtml(1.1, 1.2, 1.05, 1.15, 1709647620, 4, names);
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("Open:<b>1.1000</B>"))) << hint.toStdString();
+    EXPECT_TRUE(hint.endsWith(QStringLiteral("Time:<b>2024.03.05 14:07</B>")));
+    // Four names for five values: the built-in names.
+    EXPECT_EQ(BarHintHtml(1.1, 1.2, 1.05, 1.15, 1709647620, 4, names.mid(1)),
+              BarHintHtml(1.1, 1.2, 1.05, 1.15, 1709647620, 4));
+}
+
 TEST(ExplorerTexts, TitleBarHintAndSideCaption)
 {
     EXPECT_EQ(ExplorerTitle("Orv", "模拟账户", "DEMO1", "张三"),
