@@ -11,12 +11,21 @@
 #include "chart/frame/chartpanelfactory.h"
 #include "chart/frame/tfrmindcontent.h"
 #include "chart/frame/tfrmindicatorscfg.h"
+#include "ui/account/tfrmabout.h"
+#include "ui/account/tfrmaccountdlgx.h"
+#include "ui/account/tfrmaccountdv.h"
+#include "ui/account/tfrmaccountpwd.h"
+#include "ui/account/tfrmbroadcastdlg.h"
 #include "ui/dialogs/ordernewdlgex.h"
 #include "ui/dialogs/orderselldlgex.h"
 #include "ui/dialogs/tradependdlg.h"
+#include "ui/grids/formnewsdetail.h"
 #include "ui/login/tfrmcustregister.h"
 #include "ui/login/tfrmloginx.h"
 #include "ui/login/tfrmwarningdlg.h"
+#include "ui/report/accountrptdlg.h"
+#include "ui/report/reporteditordlg.h"
+#include "ui/report/reportpreviewdlg.h"
 #include "ui/workspace/tfrmexplorer.h"
 
 #include <QComboBox>
@@ -117,6 +126,36 @@ const std::vector<TWalkedWindow> &WalkedWindows()
         {"chart text",
          [](TWalkInstallation &i) {
              return Shown(new TfrmAddText(TTextSource(i.dm->Resources.get())));
+         }},
+        // The fund transfer window is a browser page (WebEngine) and is not walked.
+        {"change password",
+         [](TWalkInstallation &i) { return Shown(new TfrmAccountPwd(*i.dm)); }},
+        {"account figures",
+         [](TWalkInstallation &i) { return Shown(new TfrmAccountDlgX(*i.dm)); }},
+        {"dividends", [](TWalkInstallation &i) { return Shown(new TfrmAccountDV(*i.dm)); }},
+        {"broadcast",
+         [](TWalkInstallation &i) {
+             auto *d = new TfrmBroadcastDlg(*i.dm, *i.dm->Mails);
+             d->ShowLatest();
+             return Shown(d);
+         }},
+        {"about",
+         [](TWalkInstallation &i) { return Shown(new TfrmAbout(i.dm->Resources.get())); }},
+        {"statement period",
+         [](TWalkInstallation &i) { return Shown(new TfrmAccountRpt(*i.dm)); }},
+        {"report preview",
+         [](TWalkInstallation &) { return Shown(new TfrmReportPreview(TReportDocument())); }},
+        {"report layout",
+         [](TWalkInstallation &i) {
+             const QString file = QDir(i.dir.path()).filePath("layout.xml");
+             return Shown(new TfrmReportEditor(file, QString(), TReportData(), 46000.0));
+         }},
+        {"news detail",
+         [](TWalkInstallation &) {
+             auto *w = new TFormNewsDetail;
+             w->ShowNews(QStringLiteral("09:30"), QStringLiteral("EURUSD"),
+                         QStringLiteral("<p>EURUSD</p>"));
+             return Shown(w);
          }},
     };
     return list;
