@@ -4,7 +4,6 @@
 #include "walkfixture.h"
 
 #include "app/sysresources.h"
-#include "ui/kit/textsource.h"
 #include "chart/control/tfrmaddtext.h"
 #include "chart/control/tfrmobjectlist.h"
 #include "chart/data/indicators.h"
@@ -20,6 +19,7 @@
 #include "ui/dialogs/orderselldlgex.h"
 #include "ui/dialogs/tradependdlg.h"
 #include "ui/grids/formnewsdetail.h"
+#include "ui/kit/textsource.h"
 #include "ui/login/tfrmcustregister.h"
 #include "ui/login/tfrmloginx.h"
 #include "ui/login/tfrmwarningdlg.h"
@@ -128,10 +128,8 @@ const std::vector<TWalkedWindow> &WalkedWindows()
              return Shown(new TfrmAddText(TTextSource(i.dm->Resources.get())));
          }},
         // The fund transfer window is a browser page (WebEngine) and is not walked.
-        {"change password",
-         [](TWalkInstallation &i) { return Shown(new TfrmAccountPwd(*i.dm)); }},
-        {"account figures",
-         [](TWalkInstallation &i) { return Shown(new TfrmAccountDlgX(*i.dm)); }},
+        {"change password", [](TWalkInstallation &i) { return Shown(new TfrmAccountPwd(*i.dm)); }},
+        {"account figures", [](TWalkInstallation &i) { return Shown(new TfrmAccountDlgX(*i.dm)); }},
         {"dividends", [](TWalkInstallation &i) { return Shown(new TfrmAccountDV(*i.dm)); }},
         {"broadcast",
          [](TWalkInstallation &i) {
@@ -139,10 +137,8 @@ const std::vector<TWalkedWindow> &WalkedWindows()
              d->ShowLatest();
              return Shown(d);
          }},
-        {"about",
-         [](TWalkInstallation &i) { return Shown(new TfrmAbout(i.dm->Resources.get())); }},
-        {"statement period",
-         [](TWalkInstallation &i) { return Shown(new TfrmAccountRpt(*i.dm)); }},
+        {"about", [](TWalkInstallation &i) { return Shown(new TfrmAbout(i.dm->Resources.get())); }},
+        {"statement period", [](TWalkInstallation &i) { return Shown(new TfrmAccountRpt(*i.dm)); }},
         {"report preview",
          [](TWalkInstallation &) { return Shown(new TfrmReportPreview(TReportDocument())); }},
         {"report layout",

@@ -104,8 +104,12 @@ void TGP::BuildMenu()
 void TGP::Retranslate()
 {
     // The menu's captions are taken when it is built; a new one reads the current language.
-    if (m_menu)
+    // A hidden menu goes at once, so no stale captions stay among the chart's children; an
+    // open one is left to the event loop.
+    if (m_menu && m_menu->isVisible())
         m_menu->deleteLater();
+    else
+        delete m_menu;
     m_menu = nullptr;
     m_actCandle = m_actAmerica = nullptr;
     m_menuBuilt = false;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QToolButton>
@@ -386,8 +387,14 @@ void RetranslateWindows(TSYSResources *res)
             TranslateWidget(res, w); // a named window, under its own name
     }
     // Then every window and widget re-reads the texts it sets itself (titles, lists, grid
-    // titles): QWidget hands the event on to its children.
-    for (QWidget *w : windows) {
+    // titles): QWidget hands the event on to its children. A window may rebuild (and delete)
+    // its pop-up menus, which are top-level widgets of the list, while it re-reads them.
+    QList<QPointer<QWidget>> guarded;
+    for (QWidget *w : windows)
+        guarded << w;
+    for (const QPointer<QWidget> &w : guarded) {
+        if (!w)
+            continue;
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(w, &change);
     }

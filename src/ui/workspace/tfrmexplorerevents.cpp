@@ -344,8 +344,8 @@ void TfrmExplorer::Retranslate()
         FetchSideTexts();
         m_buttonsDirty = m_btnDigits > 0;
     }
-    for (TKvColGrid *grid : std::initializer_list<TKvColGrid *>{m_rateGrid, m_orderGrid, m_pendGrid,
-                                                                m_histGrid, m_accountGrid})
+    for (TKvColGrid *grid : std::initializer_list<TKvColGrid *>{
+             m_rateGrid, m_orderGrid, m_pendGrid, m_histGrid, m_accountGrid, m_newsGrid})
         if (grid)
             grid->Retranslate();
     if (m_ratePanel)
