@@ -76,7 +76,6 @@ TfrmAccountDV::TfrmAccountDV(TAppDM &dm, QWidget *parent)
     toLabel->setObjectName(QStringLiteral("Label2"));
     m_search = new QPushButton(QStringLiteral("检索"), this);
     m_search->setObjectName(QStringLiteral("btnSearch"));
-    SetTag(m_search, 99);
     connect(m_search, &QPushButton::clicked, this, [this] { Search(); });
 
     auto *period = new QHBoxLayout;

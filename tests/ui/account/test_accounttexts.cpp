@@ -29,7 +29,7 @@ TEST(AccountTexts, ShippedLanguageFilesTranslateTheWindows)
     } cases[] = {
         {"English.lng", "Change password", "Old password:", "Account dividends",
          "Dividend income: ", "Copyright:"},
-        {"Traditional.lng", "設置密碼", "舊密碼：", "賬戶紅利", "紅利收益： ", "版權所有："},
+        {"Traditional.lng", "設定密碼", "舊密碼：", "帳戶紅利", "紅利收益： ", "版權所有："},
     };
     for (const Case &c : cases) {
         OfflineDM data;
