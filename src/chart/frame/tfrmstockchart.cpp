@@ -49,9 +49,9 @@ TfrmStockChart::TfrmStockChart(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Chart);
 
-    connect(Chart, &TGP::OnTradeEvent, this, [this](TGP *, const std::string &, int side) {
+    connect(Chart, &TGP::OnTradeEvent, this, [this](TGP *, const std::string &, TTradeSide side) {
         if (Loaded && OnSymbolTrade)
-            OnSymbolTrade(this, Symbol, side == 0);
+            OnSymbolTrade(this, Symbol, side);
     });
     connect(Chart, &TGP::OnShowKLineEvent, this,
             [this](TGP *chart, double dt, double o, double h, double l, double c) {

@@ -5,6 +5,7 @@
 // passes the chart's trade clicks and bar hints up.
 
 #include "chart/data/chartdatacontainer.h"
+#include "model/tradeside.h"
 
 #include <QString>
 #include <QWidget>
@@ -73,7 +74,7 @@ public:
     QString HistoryStatus() const;
 
     // A trade click on the chart: buy true for the buy box.
-    std::function<void(TfrmStockChart *, const std::string &symbol, bool buy)> OnSymbolTrade;
+    std::function<void(TfrmStockChart *, const std::string &symbol, TTradeSide side)> OnSymbolTrade;
     // The bar under the chart's cursor; dateTime in days since 1899-12-30.
     std::function<void(TfrmStockChart *, const std::string &symbol, TGP *chart, double dateTime,
                        double o, double h, double l, double c)>

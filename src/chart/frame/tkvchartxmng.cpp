@@ -98,8 +98,9 @@ void TKvChartXMng::SetupFrame(TfrmStockChart *frame)
     frame->SetIndicatorCatalogue(&m_catalogue);
     frame->Chart->SetTemplatePath(TemplatePath());
     if (m_setup.TradeAllowed) {
-        frame->OnSymbolTrade = [this](TfrmStockChart *, const std::string &symbol, bool buy) {
-            emit TradeRequest(QString::fromStdString(symbol), buy ? 1 : 0);
+        frame->OnSymbolTrade = [this](TfrmStockChart *, const std::string &symbol,
+                                      TTradeSide side) {
+            emit TradeRequest(QString::fromStdString(symbol), side);
         };
     }
     frame->OnSymbolShowKLineEvent = [this](TfrmStockChart *f, const std::string &, TGP *, double dt,
