@@ -14,6 +14,7 @@
 #include "chart/control/tgplayout.h"
 #include "formula/tgs.h"
 #include "model/tickrecord.h"
+#include "model/tradeside.h"
 #include "ui/kit/textsource.h"
 
 #include <QColor>
@@ -193,8 +194,8 @@ signals:
     // 1899-12-30 plus the fraction of the day).
     void OnShowKLineEvent(orv::TGP *sender, double dateTime, double o, double h, double l,
                           double c);
-    // A click in the info board's sell box (side 1) or buy box (side 0).
-    void OnTradeEvent(orv::TGP *sender, const std::string &symbol, int side);
+    // A click in the info board's sell box or buy box.
+    void OnTradeEvent(orv::TGP *sender, const std::string &symbol, orv::TTradeSide side);
     void OnGPDate(orv::TGP *sender, int date, double prevClose);
     void ONGPDBClick(orv::TGP *sender, orv::TWeiStyle region);
     void ONMouseWheelUp(orv::TGP *sender);

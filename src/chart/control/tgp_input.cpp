@@ -94,9 +94,9 @@ void TGP::mousePressEvent(QMouseEvent *event)
     }
     if (m_showBoard && event->button() == Qt::LeftButton) {
         if (m_geo.SellBox().contains(pos))
-            emit OnTradeEvent(this, StkLabel, 1);
+            emit OnTradeEvent(this, StkLabel, TTradeSide::Sell);
         else if (m_geo.BuyBox().contains(pos))
-            emit OnTradeEvent(this, StkLabel, 0);
+            emit OnTradeEvent(this, StkLabel, TTradeSide::Buy);
     }
     QWidget::mousePressEvent(event);
 }

@@ -49,19 +49,16 @@ TfrmStockChart::TfrmStockChart(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Chart);
 
-    connect(Chart, &TGP::OnTradeEvent, this, [this](TGP *, const std::string &, int side) {
-        if (Loaded && OnSymbolTrade)
-            OnSymbolTrade(this, Symbol, side == 0);
+    connect(Chart, &TGP::OnTradeEvent, this, [this](TGP *, const std::string &, TTradeSide side) {
+        if (Loaded)
+            emit OnSymbolTrade(this, Symbol, side);
     });
     connect(Chart, &TGP::OnShowKLineEvent, this,
             [this](TGP *chart, double dt, double o, double h, double l, double c) {
-                if (OnSymbolShowKLineEvent)
-                    OnSymbolShowKLineEvent(this, Symbol, chart, dt, o, h, l, c);
+                emit OnSymbolShowKLineEvent(this, Symbol, chart, dt, o, h, l, c);
             });
-    connect(Chart, &TGP::OnCrossHairChanged, this, [this](TGP *, bool on) {
-        if (OnCrossHairChanged)
-            OnCrossHairChanged(this, on);
-    });
+    connect(Chart, &TGP::OnCrossHairChanged, this,
+            [this](TGP *, bool on) { emit OnCrossHairChanged(this, on); });
     m_historyTimer = new QTimer(this);
     m_historyTimer->setSingleShot(true);
     connect(m_historyTimer, &QTimer::timeout, this,
@@ -175,8 +172,7 @@ void TfrmStockChart::HistoryLoaded()
     if (TickContainer && TickContainer->GetLastTick(Symbol, tick))
         m_container->AddTick(tick);
     chart.RebuildIndicators();
-    if (OnHistoryShown)
-        OnHistoryShown(this);
+    emit OnHistoryShown(this);
 }
 
 void TfrmStockChart::BarChanged(const TTickRecord &tick, bool isNew, const TChartData &bar)

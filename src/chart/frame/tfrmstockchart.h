@@ -5,6 +5,7 @@
 // passes the chart's trade clicks and bar hints up.
 
 #include "chart/data/chartdatacontainer.h"
+#include "model/tradeside.h"
 
 #include <QString>
 #include <QWidget>
@@ -72,16 +73,18 @@ public:
     // The chart's state line for the history ("" once bars are shown).
     QString HistoryStatus() const;
 
-    // A trade click on the chart: buy true for the buy box.
-    std::function<void(TfrmStockChart *, const std::string &symbol, bool buy)> OnSymbolTrade;
+signals:
+    // A trade click on the chart's sell or buy box (only once a history is shown).
+    void OnSymbolTrade(orv::TfrmStockChart *sender, const std::string &symbol,
+                       orv::TTradeSide side);
     // The bar under the chart's cursor; dateTime in days since 1899-12-30.
-    std::function<void(TfrmStockChart *, const std::string &symbol, TGP *chart, double dateTime,
-                       double o, double h, double l, double c)>
-        OnSymbolShowKLineEvent;
+    void OnSymbolShowKLineEvent(orv::TfrmStockChart *sender, const std::string &symbol,
+                                orv::TGP *chart, double dateTime, double o, double h, double l,
+                                double c);
     // A history was applied to the chart.
-    std::function<void(TfrmStockChart *)> OnHistoryShown;
+    void OnHistoryShown(orv::TfrmStockChart *sender);
     // The chart's crosshair was switched on or off.
-    std::function<void(TfrmStockChart *, bool on)> OnCrossHairChanged;
+    void OnCrossHairChanged(orv::TfrmStockChart *sender, bool on);
 
 private:
     void HistoryLoaded();

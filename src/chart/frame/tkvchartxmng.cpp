@@ -97,24 +97,28 @@ void TKvChartXMng::SetupFrame(TfrmStockChart *frame)
     frame->ServerTimeZone = ServerTimeZone;
     frame->SetIndicatorCatalogue(&m_catalogue);
     frame->Chart->SetTemplatePath(TemplatePath());
+    // A frame is set up again when its tab is reused: its events are connected once.
+    disconnect(frame, nullptr, this, nullptr);
     if (m_setup.TradeAllowed) {
-        frame->OnSymbolTrade = [this](TfrmStockChart *, const std::string &symbol, bool buy) {
-            emit TradeRequest(QString::fromStdString(symbol), buy ? 1 : 0);
-        };
+        connect(frame, &TfrmStockChart::OnSymbolTrade, this,
+                [this](TfrmStockChart *, const std::string &symbol, TTradeSide side) {
+                    emit TradeRequest(QString::fromStdString(symbol), side);
+                });
     }
-    frame->OnSymbolShowKLineEvent = [this](TfrmStockChart *f, const std::string &, TGP *, double dt,
-                                           double o, double h, double l, double c) {
-        if (f == ActiveFrame())
-            emit BarHint(o, h, l, c, UnixSeconds(dt));
-    };
-    frame->OnHistoryShown = [this](TfrmStockChart *f) {
+    connect(frame, &TfrmStockChart::OnSymbolShowKLineEvent, this,
+            [this](TfrmStockChart *f, const std::string &, TGP *, double dt, double o, double h,
+                   double l, double c) {
+                if (f == ActiveFrame())
+                    emit BarHint(o, h, l, c, UnixSeconds(dt));
+            });
+    connect(frame, &TfrmStockChart::OnHistoryShown, this, [this](TfrmStockChart *f) {
         if (f == ActiveFrame())
             EmitNewestBarHint();
-    };
-    frame->OnCrossHairChanged = [this](TfrmStockChart *f, bool) {
+    });
+    connect(frame, &TfrmStockChart::OnCrossHairChanged, this, [this](TfrmStockChart *f, bool) {
         if (f == ActiveFrame())
             emit ActiveChartChanged();
-    };
+    });
 }
 
 void TKvChartXMng::AddEmptyTab()

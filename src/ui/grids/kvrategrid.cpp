@@ -188,8 +188,10 @@ void TKvRateGrid::DoDataCellDblClick(int dataRow, int dataCol)
         return;
     }
     if (r.State != 0 && HasHandler(&TKvRateGrid::OnSymbolTrade)) {
-        const TTradeType type = col == Column::Bid ? ttSell : col == Column::Ask ? ttBuy : ttAll;
-        emit OnSymbolTrade(symbol, int(type));
+        const TTradeSide side = col == Column::Bid   ? TTradeSide::Sell
+                                : col == Column::Ask ? TTradeSide::Buy
+                                                     : TTradeSide::Either;
+        emit OnSymbolTrade(symbol, side);
     }
 }
 

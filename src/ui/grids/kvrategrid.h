@@ -56,8 +56,7 @@ public:
 
 signals:
     void OnSymbolSelected(QString symbol);
-    // tradeType: TTradeType (0 sell, 1 buy, 2 all).
-    void OnSymbolTrade(QString symbol, int tradeType);
+    void OnSymbolTrade(QString symbol, orv::TTradeSide side);
     void OnSymbolNewChart(QString symbol);
 
 protected:

@@ -194,10 +194,10 @@ bool TKvRatePanel::HasChartHandler() const
     return isSignalConnected(QMetaMethod::fromSignal(&TKvRatePanel::OnSymbolNewChart));
 }
 
-void TKvRatePanel::TileTrade(TKvTickControl *tile, TTradeType type)
+void TKvRatePanel::TileTrade(TKvTickControl *tile, TTradeSide side)
 {
     if (HasTradeHandler())
-        emit OnSymbolTrade(QString::fromStdString(tile->Symbol()), int(type));
+        emit OnSymbolTrade(QString::fromStdString(tile->Symbol()), side);
 }
 
 void TKvRatePanel::TileNewChart(TKvTickControl *tile)

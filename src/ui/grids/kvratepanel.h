@@ -63,7 +63,7 @@ public:
     void Retranslate();
 
     // Called by the tiles.
-    void TileTrade(TKvTickControl *tile, TTradeType type);
+    void TileTrade(TKvTickControl *tile, TTradeSide side);
     void TileNewChart(TKvTickControl *tile);
     void TileSelected(TKvTickControl *tile);
     bool HasTradeHandler() const;
@@ -71,8 +71,7 @@ public:
 
 signals:
     void OnSymbolSelected(QString symbol);
-    // tradeType: TTradeType (0 sell, 1 buy, 2 all).
-    void OnSymbolTrade(QString symbol, int tradeType);
+    void OnSymbolTrade(QString symbol, orv::TTradeSide side);
     void OnSymbolNewChart(QString symbol);
 
 protected:

@@ -199,9 +199,9 @@ void TKvTickControl::mouseReleaseEvent(QMouseEvent *event)
         return;
     const Area a = AreaAt(event->position().toPoint());
     if (m_tradable && a == Area::SellButton)
-        m_panel->TileTrade(this, ttSell);
+        m_panel->TileTrade(this, TTradeSide::Sell);
     else if (m_tradable && a == Area::BuyButton)
-        m_panel->TileTrade(this, ttBuy);
+        m_panel->TileTrade(this, TTradeSide::Buy);
     else if (a == Area::Icon)
         m_panel->TileNewChart(this);
     else if (a == Area::Title)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "model/tradeside.h"
+
 namespace orv {
 
-// The side a quote view asks to trade, and the kind of a position's protective order.
-enum TTradeType { ttSell = 0, ttBuy = 1, ttAll = 2 };
+// The kind of a position's protective order. (The side of a trade is TTradeSide.)
 enum TTradePendType { tpStop = 0, tpLimit = 1 };
 
 } // namespace orv

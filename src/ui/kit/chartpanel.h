@@ -7,6 +7,7 @@
 // OpenChart so that the Sell/Buy buttons work.
 
 #include "model/proxysettings.h"
+#include "model/tradeside.h"
 
 #include <QWidget>
 
@@ -69,7 +70,7 @@ public:
 
 signals:
     // A chart's Buy/Sell gesture: side is 0 sell, 1 buy, 2 either.
-    void TradeRequest(const QString &symbol, int side);
+    void TradeRequest(const QString &symbol, orv::TTradeSide side);
     // The bar under the cursor of the active chart; time in seconds since 1970 (server clock).
     void BarHint(double open, double high, double low, double close, qint64 time);
     // The active chart or its state changed (another tab, a new chart, a period change, the

@@ -8,8 +8,8 @@
 #include "model/customeritem.h"
 #include "model/symbolkey.h"
 #include "net/clienttrading.h"
-#include "ui/account/tfrmbroadcastdlg.h"
 #include "report/statementreport.h"
+#include "ui/account/tfrmbroadcastdlg.h"
 #include "ui/grids/kvrategrid.h"
 #include "ui/grids/tradetypes.h"
 #include "ui/kit/uikit.h"
@@ -156,20 +156,22 @@ void TfrmExplorer::BuildActions()
     QAction *a = MakeAction("actTrade_New", "市价订单", "新建订单");
     icon(a, I::MarketOrder);
     a->setShortcut(QKeySequence(Qt::Key_F9));
-    connect(a, &QAction::triggered, this, [this] { OpenNewOrder(SelectedSymbol, ttAll); });
+    connect(a, &QAction::triggered, this,
+            [this] { OpenNewOrder(SelectedSymbol, TTradeSide::Either); });
     a = MakeAction("actTradePend_New", "委托订单");
-    connect(a, &QAction::triggered, this, [this] { OpenNewOrder(SelectedSymbol, ttAll, 1); });
+    connect(a, &QAction::triggered, this,
+            [this] { OpenNewOrder(SelectedSymbol, TTradeSide::Either, 1); });
     a = MakeAction("actTrade_Close", "平仓");
     connect(a, &QAction::triggered, this, &TfrmExplorer::CloseSelectedBill);
     a = MakeAction("actTrade_StopLimitDel", "修改或删除订单");
     connect(a, &QAction::triggered, this, &TfrmExplorer::ModifySelectedBill);
     a = MakeAction("actTrade_Sell", "卖出");
     connect(a, &QAction::triggered, this, [this] {
-        OpenNewOrder(QStr(m_chart ? m_chart->ActiveSymbol() : std::string()), ttSell);
+        OpenNewOrder(QStr(m_chart ? m_chart->ActiveSymbol() : std::string()), TTradeSide::Sell);
     });
     a = MakeAction("actTrade_Buy", "买入");
     connect(a, &QAction::triggered, this, [this] {
-        OpenNewOrder(QStr(m_chart ? m_chart->ActiveSymbol() : std::string()), ttBuy);
+        OpenNewOrder(QStr(m_chart ? m_chart->ActiveSymbol() : std::string()), TTradeSide::Buy);
     });
     a = MakeAction("actChart", "图表");
     connect(a, &QAction::triggered, this, [this] {

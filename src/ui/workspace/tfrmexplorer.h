@@ -76,7 +76,7 @@ public:
     bool SearchHistory();
 
     // Gestures, public for the keyboard, the grids' events and tests.
-    void OpenNewOrder(const QString &symbol, int side, int entryPage = 0);
+    void OpenNewOrder(const QString &symbol, TTradeSide side, int entryPage = 0);
     void OpenChart(const QString &symbol);
     void CloseSelectedBill();
     void ModifySelectedBill();

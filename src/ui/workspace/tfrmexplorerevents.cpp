@@ -83,7 +83,7 @@ void TfrmExplorer::CreateGrids()
     });
     if (trade)
         connect(m_rateGrid, &TKvRateGrid::OnSymbolTrade, this,
-                [this](const QString &s, int side) { OpenNewOrder(s, side); });
+                [this](const QString &s, TTradeSide side) { OpenNewOrder(s, side); });
     connect(m_rateGrid, &TKvRateGrid::OnSymbolNewChart, this, &TfrmExplorer::OpenChart);
     m_rateGrid->SetProducts(products);
     m_rateGrid->SetupTitles();
@@ -98,7 +98,7 @@ void TfrmExplorer::CreateGrids()
     });
     if (trade)
         connect(m_ratePanel, &TKvRatePanel::OnSymbolTrade, this,
-                [this](const QString &s, int side) { OpenNewOrder(s, side); });
+                [this](const QString &s, TTradeSide side) { OpenNewOrder(s, side); });
     m_ratePanel->SetProducts(products);
     m_ratePanel->SetGrouping(false);
     Fill(pnRatePanel, m_ratePanel);
@@ -203,7 +203,7 @@ void TfrmExplorer::CreateChartPanel(TChartPanelFactory &factory)
     pnChart->layout()->addWidget(m_chart);
     if (s.TradeAllowed)
         connect(m_chart, &TChartPanelBase::TradeRequest, this,
-                [this](const QString &symbol, int side) { OpenNewOrder(symbol, side); });
+                [this](const QString &symbol, TTradeSide side) { OpenNewOrder(symbol, side); });
     connect(m_chart, &TChartPanelBase::BarHint, this, &TfrmExplorer::OnBarHint);
     connect(m_chart, &TChartPanelBase::ActiveChartChanged, this, &TfrmExplorer::SyncChartState);
 }
@@ -466,7 +466,7 @@ bool TfrmExplorer::SearchHistory()
     return true;
 }
 
-void TfrmExplorer::OpenNewOrder(const QString &symbol, int /*side*/, int entryPage)
+void TfrmExplorer::OpenNewOrder(const QString &symbol, TTradeSide /*side*/, int entryPage)
 {
     // The side is not passed on: the dialog opens with its own default and the user picks.
     if (symbol.isEmpty() || !TradeAllowed())

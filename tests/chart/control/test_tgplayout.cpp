@@ -176,7 +176,7 @@ protected:
         chart->LastTick.Bid = 1.0812;
         chart->LastTick.Ask = 1.0815;
         QObject::connect(chart.get(), &TGP::OnTradeEvent,
-                         [this](TGP *, const std::string &symbol, int side) {
+                         [this](TGP *, const std::string &symbol, TTradeSide side) {
                              trades.emplace_back(symbol, side);
                          });
         chart->show();
@@ -192,7 +192,7 @@ protected:
     }
 
     std::unique_ptr<TGP> chart;
-    std::vector<std::pair<std::string, int>> trades;
+    std::vector<std::pair<std::string, TTradeSide>> trades;
 };
 
 } // namespace
@@ -210,7 +210,8 @@ TEST_F(ChartGeometryControl, BoxClicksFollowTheBoardWhenItIsResized)
         QTest::mouseClick(chart.get(), Qt::LeftButton, Qt::NoModifier, buy.center());
         QTest::mouseClick(chart.get(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(buy.center().x(), buy.bottom() + 6)); // the high row: no box
-        const std::vector<std::pair<std::string, int>> want = {{"EURUSD", 1}, {"EURUSD", 0}};
+        const std::vector<std::pair<std::string, TTradeSide>> want = {{"EURUSD", TTradeSide::Sell},
+                                                                      {"EURUSD", TTradeSide::Buy}};
         EXPECT_EQ(trades, want) << width;
     }
 }

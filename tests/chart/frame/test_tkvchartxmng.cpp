@@ -328,12 +328,12 @@ TEST_F(ChartTabs, TradeClicksAndBarHintsReachTheMainWindow)
     TfrmStockChart *frame = WaitLoaded(panel->ActiveFrame());
     QSignalSpy trades(panel.get(), &TChartPanelBase::TradeRequest);
     QSignalSpy hints(panel.get(), &TChartPanelBase::BarHint);
-    emit frame->Chart->OnTradeEvent(frame->Chart, "EURUSD", 0); // the buy box
-    emit frame->Chart->OnTradeEvent(frame->Chart, "EURUSD", 1); // the sell box
+    emit frame->Chart->OnTradeEvent(frame->Chart, "EURUSD", TTradeSide::Buy);
+    emit frame->Chart->OnTradeEvent(frame->Chart, "EURUSD", TTradeSide::Sell);
     ASSERT_EQ(trades.count(), 2);
     EXPECT_EQ(trades[0][0].toString(), QString("EURUSD"));
-    EXPECT_EQ(trades[0][1].toInt(), 1);
-    EXPECT_EQ(trades[1][1].toInt(), 0);
+    EXPECT_EQ(trades[0][1].value<TTradeSide>(), TTradeSide::Buy);
+    EXPECT_EQ(trades[1][1].value<TTradeSide>(), TTradeSide::Sell);
 
     frame->Chart->SetShowCursor(true);
     frame->Chart->setFocus();

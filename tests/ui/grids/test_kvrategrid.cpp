@@ -1,10 +1,10 @@
 #include "gridfixture.h"
 
 #include "app/sysresources.h"
-#include "ui/kit/textsource.h"
 #include "ui/grids/gridpictures.h"
 #include "ui/grids/kvcolmodel.h"
 #include "ui/grids/kvrategrid.h"
+#include "ui/kit/textsource.h"
 
 #include <QAbstractItemModelTester>
 #include <QImage>
@@ -173,16 +173,19 @@ TEST_F(RateGridTest, DoubleClicksAskForTradesAndCharts)
     {
         int row, col;
         bool chartHandler;
-        int trades, tradeType, charts;
+        int trades;
+        TTradeSide side;
+        int charts;
     };
     const Case cases[] = {
-        {0, int(TKvRateGrid::Column::Bid), true, 1, ttSell, 0},
-        {0, int(TKvRateGrid::Column::Ask), true, 1, ttBuy, 0},
-        {0, int(TKvRateGrid::Column::Name), true, 1, ttAll, 0},
-        {0, int(TKvRateGrid::Column::Chart), true, 0, 0, 1},
-        {0, int(TKvRateGrid::Column::Chart), false, 1, ttAll, 0}, // no chart handler: an order
-        {9, int(TKvRateGrid::Column::Chart), true, 0, 0, 0},      // USDX: nothing
-        {9, int(TKvRateGrid::Column::Bid), true, 0, 0, 0},        // state 0: no order
+        {0, int(TKvRateGrid::Column::Bid), true, 1, TTradeSide::Sell, 0},
+        {0, int(TKvRateGrid::Column::Ask), true, 1, TTradeSide::Buy, 0},
+        {0, int(TKvRateGrid::Column::Name), true, 1, TTradeSide::Either, 0},
+        {0, int(TKvRateGrid::Column::Chart), true, 0, TTradeSide::Either, 1},
+        {0, int(TKvRateGrid::Column::Chart), false, 1, TTradeSide::Either,
+         0}, // no chart handler: an order
+        {9, int(TKvRateGrid::Column::Chart), true, 0, TTradeSide::Either, 0}, // USDX: nothing
+        {9, int(TKvRateGrid::Column::Bid), true, 0, TTradeSide::Either, 0},   // state 0: no order
     };
     for (const Case &c : cases) {
         TKvRateGrid g;
@@ -205,7 +208,7 @@ TEST_F(RateGridTest, DoubleClicksAskForTradesAndCharts)
         }
         if (c.trades) {
             EXPECT_EQ(trade[0][0].toString(), QString::fromLatin1(kDemoProducts[c.row].symbol));
-            EXPECT_EQ(trade[0][1].toInt(), c.tradeType);
+            EXPECT_EQ(trade[0][1].value<TTradeSide>(), c.side);
         }
         if (c.charts) {
             EXPECT_EQ(chart[0][0].toString(), QStringLiteral("EURUSD"));

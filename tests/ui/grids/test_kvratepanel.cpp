@@ -1,9 +1,9 @@
 #include "gridfixture.h"
 
 #include "app/sysresources.h"
-#include "ui/kit/textsource.h"
 #include "ui/grids/kvratepanel.h"
 #include "ui/grids/kvtickcontrol.h"
+#include "ui/kit/textsource.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -113,17 +113,19 @@ TEST_F(RatePanelTest, ClicksAskForOrdersChartsAndSelection)
     {
         int tile;
         QPoint at;
-        int trades, tradeType, charts, selections;
+        int trades;
+        TTradeSide side;
+        int charts, selections;
     };
     const Case cases[] = {
-        {3, {40, 50}, 1, ttSell, 0, 0}, // left price button
-        {3, {150, 50}, 1, ttBuy, 0, 0}, // right price button
-        {3, {188, 10}, 0, 0, 1, 0},     // icon
-        {3, {60, 10}, 0, 0, 0, 1},      // title
-        {9, {40, 50}, 0, 0, 0, 0},      // USDX cannot be traded
-        {9, {188, 10}, 0, 0, 0, 0},     // nor charted
-        {9, {60, 10}, 0, 0, 0, 1},      // but selected
-        {3, {100, 95}, 0, 0, 0, 0},     // the low/high strip does nothing
+        {3, {40, 50}, 1, TTradeSide::Sell, 0, 0},    // left price button
+        {3, {150, 50}, 1, TTradeSide::Buy, 0, 0},    // right price button
+        {3, {188, 10}, 0, TTradeSide::Either, 1, 0}, // icon
+        {3, {60, 10}, 0, TTradeSide::Either, 0, 1},  // title
+        {9, {40, 50}, 0, TTradeSide::Either, 0, 0},  // USDX cannot be traded
+        {9, {188, 10}, 0, TTradeSide::Either, 0, 0}, // nor charted
+        {9, {60, 10}, 0, TTradeSide::Either, 0, 1},  // but selected
+        {3, {100, 95}, 0, TTradeSide::Either, 0, 0}, // the low/high strip does nothing
     };
     for (const Case &c : cases) {
         trade.clear();
@@ -138,7 +140,7 @@ TEST_F(RatePanelTest, ClicksAskForOrdersChartsAndSelection)
         const QString symbol = QString::fromLatin1(kDemoProducts[c.tile].symbol);
         if (c.trades) {
             EXPECT_EQ(trade[0][0].toString(), symbol);
-            EXPECT_EQ(trade[0][1].toInt(), c.tradeType);
+            EXPECT_EQ(trade[0][1].value<TTradeSide>(), c.side);
         }
         if (c.selections) {
             EXPECT_EQ(panel.SelectedSymbol(), symbol);

@@ -149,7 +149,7 @@ TEST(ExplorerAgainstSim, ForcedLogoutEndsTheApplicationOverAModalDialog)
             dialogOpened = WaitFor([] { return OpenOrderDialog() != nullptr; }, 5000);
             EXPECT_EQ(s.sim.Control("kick DEMO1"), "ok");
         });
-        w.OpenNewOrder("EURUSD", 2); // runs the new-order dialog modally
+        w.OpenNewOrder("EURUSD", TTradeSide::Either); // runs the new-order dialog modally
         dialogReturned = true;
     });
     QTimer watchdog;

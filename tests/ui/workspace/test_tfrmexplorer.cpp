@@ -144,9 +144,9 @@ TEST_F(ExplorerTest, NoTradeGestureOpensADialogWithoutPermission)
     probe.start(20);
     w->SelectedSymbol = "EURUSD";
     QTest::keyClick(w.get(), Qt::Key_F9);
-    w->OpenNewOrder("EURUSD", 1);
-    emit w->ChartPanel()->TradeRequest("EURUSD", 1);
-    emit w->RateGrid()->OnSymbolTrade("EURUSD", 1);
+    w->OpenNewOrder("EURUSD", TTradeSide::Buy);
+    emit w->ChartPanel()->TradeRequest("EURUSD", TTradeSide::Buy);
+    emit w->RateGrid()->OnSymbolTrade("EURUSD", TTradeSide::Buy);
     w->CloseSelectedBill();
     w->ModifySelectedBill();
     QTest::qWait(100);
