@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/newsitems.h"
+
 #include <QString>
 
 #include <string>
@@ -16,8 +18,6 @@ namespace orv {
 // English one.
 inline constexpr const char *kNewsSection = "News";
 inline constexpr const char *kNewsBaseKey = "BaseUrl";
-inline constexpr const char *kNewsPathChinese = "/CHS/news/content/xml/rss.xml";
-inline constexpr const char *kNewsPathEnglish = "/EN/news/content/xml/rss.xml";
 
 // The provider base of the installation in `appDir` (empty when none is set).
 QString NewsBaseOfInstallation(const std::string &appDir);

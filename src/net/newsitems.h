@@ -8,6 +8,10 @@
 
 namespace orv {
 
+// The news provider's feeds, below its base address: Simplified Chinese and English.
+inline constexpr const char *kNewsPathChinese = "/CHS/news/content/xml/rss.xml";
+inline constexpr const char *kNewsPathEnglish = "/EN/news/content/xml/rss.xml";
+
 // One headline as the news list shows it, made from a feed item by the list's rules.
 struct TNewsItem
 {

@@ -3,6 +3,7 @@
 #include "core/datetime.h"
 #include "core/debuglog.h"
 #include "core/textcodec.h"
+#include "net/newsitems.h"
 #include "sim/recordjson.h"
 #include "sim/seedloader.h"
 
@@ -227,9 +228,9 @@ std::string Simulator::PortsJson() const
 
 bool Simulator::NewsDocument(const std::string &path, std::string &body) const
 {
-    if (path == "/CHS/news/content/xml/rss.xml")
+    if (path == kNewsPathChinese)
         body = m_desk->FeedXml(true);
-    else if (path == "/EN/news/content/xml/rss.xml")
+    else if (path == kNewsPathEnglish)
         body = m_desk->FeedXml(false);
     else
         return false;

@@ -47,6 +47,7 @@ TEST(RssFeed, ReadsDocumentsAndRefusesBrokenOnes)
     const Case cases[] = {
         {"mixed.xml", true, 4, ""},
         {"rdf.xml", true, 2, ""},
+        {"gbk.xml", true, 1, ""}, // a Chinese provider's own encoding, declared
         {"empty-channel.xml", true, 0, ""},
         {"truncated.xml", false, 0, "malformed feed"},
         {"mismatched.xml", false, 0, "malformed feed"},
@@ -68,8 +69,11 @@ TEST(RssFeed, ReadsDocumentsAndRefusesBrokenOnes)
             EXPECT_TRUE(error.contains(QLatin1String(c.errorPart))) << error.toStdString();
         }
     }
-    TRssFeed big;
+    TRssFeed gbk;
     QString error;
+    ASSERT_TRUE(ParseRss(Feed("gbk.xml"), gbk, error));
+    EXPECT_EQ(gbk.Items.at(0).Title, QStringLiteral("DJ 黄金上涨"));
+    TRssFeed big;
     EXPECT_FALSE(ParseRss(QByteArray(kMaxRssBytes + 1, ' '), big, error));
     EXPECT_TRUE(error.contains(QLatin1String("larger"))) << error.toStdString();
 }
